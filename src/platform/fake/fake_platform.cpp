@@ -1,0 +1,228 @@
+#include "platform/fake/fake_platform.h"
+
+#include <string>
+
+namespace quib::platform {
+
+void FakePlatform::drain() {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(mutex);
+      if (queue_.empty()) return;
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    next();
+  }
+}
+
+std::optional<Result<Json>> FakePlatform::invoke(const std::string& window_label,
+                                                 const std::string& command, Json args) {
+  auto answer = std::make_shared<std::optional<Result<Json>>>();
+  Invocation call{command, window_label, std::move(args),
+                  [answer](Result<Json> result) { *answer = std::move(result); }};
+  if (!command_handler || command_handler(std::move(call)) == Dispatch::Declined) {
+    return std::unexpected(std::string(kUnknownCommand));
+  }
+  drain();
+  return *answer;
+}
+
+int FakePlatform::run(const AppIdentity&, SetupHandler setup) {
+  if (auto status = setup(); !status) return 1;
+  drain();
+  return quit_code.value_or(0);
+}
+
+void FakePlatform::quit(int code) {
+  std::lock_guard lock(mutex);
+  calls.push_back("quit " + std::to_string(code));
+  quit_code = code;
+}
+
+void FakePlatform::set_second_instance_handler(std::function<void()> handler) {
+  second_instance_handler = std::move(handler);
+}
+
+Result<std::filesystem::path> FakePlatform::config_dir() {
+  if (fail_config_dir) return std::unexpected(std::string("no configuration folder"));
+  return config_directory;
+}
+
+Status FakePlatform::create_window(const WindowOptions& options) {
+  std::lock_guard lock(mutex);
+  calls.push_back("create " + options.label);
+  if (fail_create_window.contains(options.label)) {
+    return std::unexpected("cannot create window " + options.label);
+  }
+  Window w;
+  w.options = options;
+  w.visible = options.visible;
+  w.always_on_top = options.always_on_top;
+  w.url = options.url;
+  windows[options.label] = std::move(w);
+  return {};
+}
+
+bool FakePlatform::window_exists(std::string_view label) {
+  std::lock_guard lock(mutex);
+  return windows.contains(label);
+}
+
+Status FakePlatform::window_call(std::string_view label, const std::string& what,
+                                 const std::function<void(Window&)>& change) {
+  std::lock_guard lock(mutex);
+  calls.push_back(what + " " + std::string(label));
+  auto found = windows.find(label);
+  if (found == windows.end()) return std::unexpected("no window " + std::string(label));
+  change(found->second);
+  return {};
+}
+
+Status FakePlatform::show(std::string_view label) {
+  return window_call(label, "show", [](Window& w) { w.visible = true; });
+}
+Status FakePlatform::hide(std::string_view label) {
+  return window_call(label, "hide", [](Window& w) {
+    w.visible = false;
+    w.focused = false;
+  });
+}
+Status FakePlatform::focus(std::string_view label) {
+  return window_call(label, "focus", [](Window& w) { w.focused = true; });
+}
+Status FakePlatform::unminimize(std::string_view label) {
+  return window_call(label, "unminimize", [](Window& w) { w.minimized = false; });
+}
+Status FakePlatform::set_always_on_top(std::string_view label, bool on) {
+  return window_call(label, on ? "on-top" : "not-on-top",
+                     [on](Window& w) { w.always_on_top = on; });
+}
+Status FakePlatform::set_ignore_cursor_events(std::string_view label, bool on) {
+  return window_call(label, on ? "ignore-cursor" : "take-cursor",
+                     [on](Window& w) { w.ignore_cursor = on; });
+}
+Status FakePlatform::navigate(std::string_view label, const std::string& url) {
+  return window_call(label, "navigate", [&url](Window& w) { w.url = url; });
+}
+Status FakePlatform::eval_script(std::string_view label, const std::string& script) {
+  return window_call(label, "eval", [&script](Window& w) { w.scripts.push_back(script); });
+}
+
+Result<bool> FakePlatform::is_visible(std::string_view label) {
+  std::lock_guard lock(mutex);
+  auto found = windows.find(label);
+  if (fail_visible_query || found == windows.end()) {
+    return std::unexpected(std::string("cannot ask"));
+  }
+  return found->second.visible;
+}
+
+Result<bool> FakePlatform::is_minimized(std::string_view label) {
+  std::lock_guard lock(mutex);
+  auto found = windows.find(label);
+  if (fail_minimized_query || found == windows.end()) {
+    return std::unexpected(std::string("cannot ask"));
+  }
+  return found->second.minimized;
+}
+
+void FakePlatform::set_command_handler(CommandHandler handler) {
+  command_handler = std::move(handler);
+}
+
+Status FakePlatform::emit(const std::string& event, const Json& payload) {
+  std::lock_guard lock(mutex);
+  events.push_back({event, payload});
+  return {};
+}
+
+Status FakePlatform::create_tray(const TrayOptions& options) {
+  std::lock_guard lock(mutex);
+  calls.push_back("create tray");
+  if (fail_tray) return std::unexpected(std::string("no tray host"));
+  tray = options;
+  for (const auto& item : options.items) {
+    if (item.id.empty()) continue;
+    tray_labels[item.id] = item.label;
+    if (item.kind == TrayItemKind::Check) tray_checks[item.id] = item.checked;
+  }
+  return {};
+}
+
+Status FakePlatform::set_tray_item_label(const std::string& item_id, const std::string& label) {
+  std::lock_guard lock(mutex);
+  if (!tray) return std::unexpected(std::string("no tray"));
+  tray_labels[item_id] = label;
+  return {};
+}
+
+Status FakePlatform::set_tray_item_checked(const std::string& item_id, bool checked) {
+  std::lock_guard lock(mutex);
+  if (!tray) return std::unexpected(std::string("no tray"));
+  tray_checks[item_id] = checked;
+  return {};
+}
+
+void FakePlatform::set_shortcut_handler(ShortcutHandler handler) {
+  shortcut_handler = std::move(handler);
+}
+
+Status FakePlatform::register_shortcut(const Shortcut& shortcut) {
+  std::lock_guard lock(mutex);
+  if (fail_shortcut.contains(shortcut.id)) {
+    return std::unexpected(std::string("already taken by another program"));
+  }
+  shortcuts.push_back(shortcut);
+  return {};
+}
+
+Status FakePlatform::show_notification(const std::string& title, const std::string& body) {
+  std::lock_guard lock(mutex);
+  if (fail_notification) return std::unexpected(std::string("no notification server"));
+  notifications.push_back({title, body});
+  return {};
+}
+
+Status FakePlatform::open_url(const std::string& url) {
+  std::lock_guard lock(mutex);
+  calls.push_back("open " + url);
+  if (fail_open_url) return std::unexpected(std::string("no handler for the URL"));
+  opened_urls.push_back(url);
+  return {};
+}
+
+Status FakePlatform::save_window_state() {
+  std::lock_guard lock(mutex);
+  ++window_state_saves;
+  return {};
+}
+
+void FakePlatform::spawn_task(std::function<void()> task) {
+  std::lock_guard lock(mutex);
+  queue_.push_back(std::move(task));
+}
+
+void FakePlatform::run_on_main(std::function<void()> work) {
+  std::lock_guard lock(mutex);
+  queue_.push_back(std::move(work));
+}
+
+FakePlatform::Window* FakePlatform::window(std::string_view label) {
+  std::lock_guard lock(mutex);
+  auto found = windows.find(label);
+  return found == windows.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> FakePlatform::calls_on(std::string_view label) const {
+  std::lock_guard lock(mutex);
+  std::vector<std::string> out;
+  for (const auto& call : calls) {
+    auto space = call.rfind(' ');
+    if (space != std::string::npos && call.substr(space + 1) == label) out.push_back(call);
+  }
+  return out;
+}
+
+}  // namespace quib::platform

@@ -1,0 +1,31 @@
+// The program's start: installs the handlers into the window shell, runs the
+// setup sequence and the event loop.
+#pragma once
+
+#include <memory>
+
+#include "notifier/notifier_thread.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+
+namespace quib {
+
+// Everything setup builds; lives until the process ends.
+struct Program {
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<App> app;
+};
+
+struct StartOptions {
+  NotifierClock clock = NotifierClock::system();
+  NotifierHooks hooks;
+};
+
+// The setup sequence; on failure nothing stays open and the error says why.
+platform::Status setup(platform::Platform& shell, Program& program, StartOptions options);
+
+// Installs the command handler, the second-start handler and the shortcut
+// handler, then runs the shell. Returns the process exit status.
+int run_companion(platform::Platform& shell, StartOptions options = {});
+
+}  // namespace quib
