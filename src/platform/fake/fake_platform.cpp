@@ -204,9 +204,14 @@ void FakePlatform::spawn_task(std::function<void()> task) {
   queue_.push_back(std::move(task));
 }
 
+// The calling thread stands in for the main thread, so work handed over by
+// a task that then waits for it completes inside `drain`.
 void FakePlatform::run_on_main(std::function<void()> work) {
-  std::lock_guard lock(mutex);
-  queue_.push_back(std::move(work));
+  {
+    std::lock_guard lock(mutex);
+    calls.push_back("run on main");
+  }
+  work();
 }
 
 FakePlatform::Window* FakePlatform::window(std::string_view label) {

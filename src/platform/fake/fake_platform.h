@@ -1,6 +1,7 @@
 // A platform for unit tests: records every call, lets a test script the
-// answers, and runs hand-offs only when the test drains them, so a test
-// decides when "the main thread" and "the task pool" run.
+// answers, and runs tasks only when the test drains them, so a test decides
+// when "the task pool" runs. Work handed to "the main thread" runs at once
+// on the calling thread.
 #pragma once
 
 #include <deque>
@@ -65,7 +66,7 @@ class FakePlatform final : public Platform {
   std::function<void()> second_instance_handler;
 
   // --- driving
-  // Runs queued main-thread work and tasks until none is left.
+  // Runs queued tasks until none is left.
   void drain();
   // Sends one page call as the web view would; returns the reply, if any
   // arrived during the call and the drain after it.

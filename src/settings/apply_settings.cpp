@@ -1,0 +1,49 @@
+#include "settings/apply_settings.h"
+
+#include <cmath>
+#include <limits>
+
+#include "notifier/notifier.h"
+#include "settings/settings_store.h"
+#include "shell/click_through.h"
+#include "shell/main_thread.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+
+namespace quib {
+
+std::expected<Json, std::string> apply_settings(App& app, Settings candidate) {
+  // clickThrough is taken as sent: only loading from the file resets it.
+  Settings next = sanitize_settings(std::move(candidate));
+  Settings old = app.state.settings.get();
+  app.state.settings.set(next);
+  persist_settings(app);
+
+  if (next.locale) {
+    if (app.shell.window_exists(kCompanionLabel)) {
+      if (old.locale != next.locale) navigate_companion(app, *next.locale);
+    } else {
+      auto opened = call_on_main(app.shell, [&app, locale = *next.locale] {
+        return open_companion_window(app, locale);
+      });
+      if (!opened) return std::unexpected(opened.error());
+    }
+  }
+
+  if (app.shell.window_exists(kCompanionLabel)) {
+    if (next.always_on_top != old.always_on_top) set_companion_on_top(app, next.always_on_top);
+    if (std::fabs(next.opacity - old.opacity) > std::numeric_limits<double>::epsilon()) {
+      apply_opacity(app, kCompanionLabel, next.opacity);
+    }
+  }
+  set_tray_check(app, "top", next.always_on_top);
+
+  if (next.click_through != app.state.click_through.get()) {
+    set_click_through(app, next.click_through);
+  }
+  if (!next.notify) clear_pending_notes(app);
+  if (old.locale != next.locale) refresh_tray_texts(app);
+  return settings_view(app);
+}
+
+}  // namespace quib

@@ -1,0 +1,59 @@
+#include "shell/click_through.h"
+
+#include <vector>
+
+#include "notifier/notifier.h"
+#include "settings/settings_store.h"
+#include "shell/ignore.h"
+#include "shell/shell_texts.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+
+namespace quib {
+namespace {
+
+const std::vector<platform::Shortcut>& shortcuts() {
+  static const std::vector<platform::Shortcut> kShortcuts = {
+      {"toggle", 'M', true, true},
+      {"clickThrough", 'L', true, true},
+  };
+  return kShortcuts;
+}
+
+}  // namespace
+
+void register_shortcuts(App& app) {
+  std::vector<std::string> failures;
+  for (const auto& shortcut : shortcuts()) {
+    if (auto registered = app.shell.register_shortcut(shortcut); !registered) {
+      failures.push_back(shortcut.id + ": " + registered.error());
+    }
+  }
+  app.state.shortcut_failures.set(std::move(failures));
+}
+
+void on_shortcut(App& app, const std::string& id, platform::KeyState state) {
+  if (state != platform::KeyState::Pressed) return;
+  if (id == "toggle") {
+    toggle_companion(app);
+  } else if (id == "clickThrough") {
+    set_click_through(app, !app.state.click_through.get());
+  }
+}
+
+void set_click_through(App& app, bool on) {
+  app.state.click_through.set(on);
+  app.state.settings.with([on](Settings& s) { s.click_through = on; });
+  if (app.shell.window_exists(kCompanionLabel)) {
+    ignore_failure(app.shell.set_ignore_cursor_events(kCompanionLabel, on));
+  }
+  set_tray_check(app, "click", on);
+  if (on) {
+    std::string locale = effective_locale(app);
+    show_notification(app, shell_text(locale, "ct_title"),
+                      shell_text_with(locale, "ct_body", "{key}", "Ctrl+Shift+L"));
+  }
+  broadcast_settings(app);
+}
+
+}  // namespace quib

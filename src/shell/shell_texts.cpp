@@ -1,0 +1,92 @@
+#include "shell/shell_texts.h"
+
+#include <array>
+
+#include "settings/settings.h"
+#include "shell/tray.h"
+
+namespace quib {
+namespace {
+
+struct Entry {
+  std::string_view key;
+  std::array<std::string_view, 4> text;  // zh-TW, ja, ko, en
+};
+
+constexpr Entry kTexts[] = {
+    {"show", {"顯示／隱藏視窗", "表示／非表示", "창 보이기/숨기기", "Show / hide window"}},
+    {"top", {"最上層顯示", "常に手前に表示", "항상 위에 표시", "Always on top"}},
+    {"click", {"滑鼠穿透", "クリック透過", "클릭 통과", "Click-through"}},
+    {"settings", {"設定…", "設定…", "설정…", "Settings…"}},
+    {"site", {"開啟網站", "サイトを開く", "웹사이트 열기", "Open website"}},
+    {"update", {"檢查更新", "アップデートを確認", "업데이트 확인", "Check for updates"}},
+    {"update_to", {"更新至 {v}…", "{v} に更新…", "{v}(으)로 업데이트…", "Update to {v}…"}},
+    {"quit", {"結束", "終了", "종료", "Quit"}},
+    {"ct_title",
+     {"滑鼠穿透已開啟", "クリック透過がオンです", "클릭 통과가 켜졌습니다", "Click-through is on"}},
+    {"ct_body",
+     {"按 {key} 即可再次點選視窗。", "{key} でウィンドウを再びクリックできます。",
+      "{key}를 누르면 다시 창을 클릭할 수 있습니다.", "Press {key} to click the window again."}},
+    {"avail_title", {"有新版本", "アップデートがあります", "업데이트가 있습니다", "Update available"}},
+    {"avail_body",
+     {"{v} 版已可安裝，請到「設定」更新。",
+      "バージョン {v} をインストールできます。設定から更新してください。",
+      "{v} 버전을 설치할 수 있습니다. 설정에서 업데이트하세요.",
+      "Version {v} is ready. Open Settings to install it."}},
+    {"latest",
+     {"已是最新版本（{v}）。", "最新バージョンです（{v}）。", "최신 버전입니다({v}).",
+      "You're on the latest version ({v})."}},
+    {"check_err",
+     {"目前無法檢查更新，請稍後再試。", "アップデートを確認できませんでした。",
+      "업데이트를 확인하지 못했습니다.", "Couldn't check for updates."}},
+};
+
+// Exactly "zh-TW", "ja" and "ko" have columns of their own; everything else
+// reads English.
+std::size_t column_of(std::string_view locale) {
+  if (locale == "zh-TW") return 0;
+  if (locale == "ja") return 1;
+  if (locale == "ko") return 2;
+  return 3;
+}
+
+}  // namespace
+
+std::string effective_locale(App& app) {
+  if (auto locale = app.state.settings.with([](const Settings& s) { return s.locale; })) {
+    return *locale;
+  }
+  if (auto hint = app.state.locale_hint.get()) return *hint;
+  return "en";
+}
+
+std::string shell_text(std::string_view locale, std::string_view key) {
+  for (const auto& entry : kTexts) {
+    if (entry.key == key) return std::string(entry.text[column_of(locale)]);
+  }
+  return {};
+}
+
+std::string shell_text_with(std::string_view locale, std::string_view key,
+                            std::string_view placeholder, std::string_view value) {
+  std::string text = shell_text(locale, key);
+  if (placeholder.empty()) return text;
+  std::string out;
+  std::size_t from = 0;
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, from)) {
+    out.append(text, from, at - from);
+    out.append(value);
+    from = at + placeholder.size();
+  }
+  out.append(text, from);
+  return out;
+}
+
+void set_locale_hint(App& app, const std::string& locale) {
+  if (!is_supported_locale(locale)) return;
+  app.state.locale_hint.set(locale);
+  refresh_tray_texts(app);
+}
+
+}  // namespace quib

@@ -1,0 +1,80 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "settings/commands.h"
+#include "settings/config.h"
+#include "settings/settings_store.h"
+#include "shell/click_through.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+#include "update/update_check.h"
+
+namespace quib {
+namespace {
+
+void write_stderr(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+
+platform::AppIdentity identity() {
+  return {std::string(config::kProductName), std::string(config::kApplicationId),
+          std::string(config::kVersion),
+          // The GTK shell's bridge needs no network origin of its own.
+          config::content_policy("")};
+}
+
+NotifierHooks with_default_update_check(NotifierHooks hooks) {
+  if (!hooks.start_update_check) {
+    hooks.start_update_check = [](App& app) { spawn_update_check(app, UpdateCheckMode::Periodic); };
+  }
+  return hooks;
+}
+
+}  // namespace
+
+platform::Status setup(platform::Platform& shell, Program& program, StartOptions options) {
+  auto folder = shell.config_dir();
+  if (!folder) return std::unexpected(folder.error());
+  auto settings_path = *folder / "settings.json";
+  Settings settings = load_settings(settings_path);
+  std::optional<std::string> locale = settings.locale;
+  bool first_run = !locale;
+
+  program.state = std::make_unique<AppState>(settings_path, std::move(settings));
+  program.app = std::make_unique<App>(App{shell, *program.state});
+  App& app = *program.app;
+
+  if (auto opened = open_settings_window(app, first_run); !opened) return opened;
+  if (locale) {
+    if (auto opened = open_companion_window(app, *locale); !opened) return opened;
+  }
+  if (auto tray = build_tray(app); !tray) write_stderr("tray unavailable: " + tray.error());
+  register_shortcuts(app);
+
+  auto started =
+      start_notifier_thread(app, std::move(options.clock), with_default_update_check(options.hooks));
+  if (!started) {
+    write_stderr("spawn notifier thread: " + started.error());
+    shell.quit(1);
+  }
+  return {};
+}
+
+int run_companion(platform::Platform& shell, StartOptions options) {
+  Program program;
+  shell.set_second_instance_handler([&program] {
+    if (program.app) show_companion(*program.app);
+  });
+  shell.set_command_handler([&program](platform::Invocation call) {
+    if (!program.app) {
+      call.reply(std::unexpected(std::string("not ready")));
+      return platform::Dispatch::Handled;
+    }
+    return handle_command(*program.app, std::move(call));
+  });
+  shell.set_shortcut_handler([&program](const std::string& id, platform::KeyState state) {
+    if (program.app) on_shortcut(*program.app, id, state);
+  });
+  return shell.run(identity(), [&] { return setup(shell, program, std::move(options)); });
+}
+
+}  // namespace quib

@@ -1,0 +1,187 @@
+#include "shell/windows.h"
+
+#include <cstdio>
+
+#include "settings/config.h"
+#include "shell/ignore.h"
+#include "shell/policies.h"
+
+namespace quib {
+namespace {
+
+using platform::CloseDecision;
+using platform::NavigationDecision;
+
+// Both windows refuse to close and hide instead.
+platform::CloseHandler hide_on_close(App& app, std::string_view label) {
+  return [&app, label] {
+    ignore_failure(app.shell.hide(label));
+    return CloseDecision::Keep;
+  };
+}
+
+platform::NavigationHandler companion_navigation_handler(App& app) {
+  return [&app](const std::string& text) {
+    static const auto site = SiteOrigin::parse(config::kSiteOrigin);
+    auto target = url::parse(text);
+    if (!target || !site) return NavigationDecision::Refuse;
+    switch (companion_navigation(*target, *site)) {
+      case CompanionNavigation::LoadHere:
+        return NavigationDecision::Load;
+      case CompanionNavigation::OpenInBrowser:
+        open_in_browser(app, target->href());
+        return NavigationDecision::Refuse;
+      case CompanionNavigation::Refuse:
+        break;
+    }
+    return NavigationDecision::Refuse;
+  };
+}
+
+platform::NewWindowHandler companion_new_window_handler(App& app) {
+  return [&app](const std::string& text) {
+    auto target = url::parse(text);
+    if (target && companion_new_window_opens_browser(*target)) {
+      open_in_browser(app, target->href());
+    }
+  };
+}
+
+platform::NavigationHandler settings_navigation_handler() {
+  return [](const std::string& text) {
+    auto target = url::parse(text);
+    return target && settings_navigation_allowed(*target) ? NavigationDecision::Load
+                                                          : NavigationDecision::Refuse;
+  };
+}
+
+// Every document the companion window shows gets the chosen opacity, both
+// as soon as it starts loading and once it has finished.
+platform::PageLoadHandler companion_page_load_handler(App& app) {
+  return [&app](platform::PageLoad) {
+    double opacity = app.state.settings.with([](const Settings& s) { return s.opacity; });
+    apply_opacity(app, kCompanionLabel, opacity);
+  };
+}
+
+std::string_view companion_path(std::string_view locale) {
+  if (locale == "zh-TW") return "/companion/";
+  if (locale == "ja") return "/ja/companion/";
+  if (locale == "ko") return "/ko/companion/";
+  return "/en/companion/";
+}
+
+}  // namespace
+
+std::string companion_url(std::string_view locale) {
+  std::string url(config::kSiteOrigin);
+  url += companion_path(locale);
+  url += "?app=desktop";
+  return url;
+}
+
+std::string opacity_script(double opacity) {
+  std::string value;
+  if (!(opacity >= 0.995)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", opacity);
+    value = text;
+  }
+  return "document.documentElement&&(document.documentElement.style.opacity='" + value + "')";
+}
+
+platform::Status open_settings_window(App& app, bool visible) {
+  platform::WindowOptions options;
+  options.label = kPanelLabel;
+  options.title = config::kProductName;
+  options.content = platform::Content::EmbeddedPage;
+  options.url = "index.html";
+  options.inner_size = {440, 680};
+  options.min_inner_size = {360, 420};
+  options.visible = visible;
+  options.bridge = true;
+  options.on_navigation = settings_navigation_handler();
+  options.on_new_window = [](const std::string&) {};
+  options.on_close_requested = hide_on_close(app, kPanelLabel);
+  return app.shell.create_window(options);
+}
+
+platform::Status open_companion_window(App& app, const std::string& locale) {
+  bool on_top = app.state.settings.with([](const Settings& s) { return s.always_on_top; });
+  platform::WindowOptions options;
+  options.label = kCompanionLabel;
+  options.title = config::kProductName;
+  options.content = platform::Content::RemoteUrl;
+  options.url = companion_url(locale);
+  options.inner_size = {380, 680};
+  options.min_inner_size = {300, 400};
+  options.transparent = true;
+  options.always_on_top = on_top;
+  options.visible = false;
+  options.keep_state = true;
+  options.on_navigation = companion_navigation_handler(app);
+  options.on_new_window = companion_new_window_handler(app);
+  options.on_page_load = companion_page_load_handler(app);
+  options.on_close_requested = hide_on_close(app, kCompanionLabel);
+  if (auto built = app.shell.create_window(options); !built) return built;
+  ignore_failure(app.shell.show(kCompanionLabel));
+  ignore_failure(app.shell.focus(kCompanionLabel));
+  return {};
+}
+
+void navigate_companion(App& app, std::string_view locale) {
+  if (!app.shell.window_exists(kCompanionLabel)) return;
+  ignore_failure(app.shell.navigate(kCompanionLabel, companion_url(locale)));
+}
+
+void set_companion_on_top(App& app, bool on) {
+  if (!app.shell.window_exists(kCompanionLabel)) return;
+  ignore_failure(app.shell.set_always_on_top(kCompanionLabel, on));
+}
+
+void apply_opacity(App& app, std::string_view label, double opacity) {
+  ignore_failure(app.shell.eval_script(label, opacity_script(opacity)));
+}
+
+void reveal_window(App& app, std::string_view label) {
+  ignore_failure(app.shell.show(label));
+  ignore_failure(app.shell.unminimize(label));
+  ignore_failure(app.shell.focus(label));
+}
+
+void show_companion(App& app) {
+  if (app.shell.window_exists(kCompanionLabel)) {
+    reveal_window(app, kCompanionLabel);
+  } else {
+    show_settings_window(app);
+  }
+}
+
+void toggle_companion(App& app) {
+  if (!app.shell.window_exists(kCompanionLabel)) {
+    show_settings_window(app);
+    return;
+  }
+  auto visible = app.shell.is_visible(kCompanionLabel);
+  if (!visible || !*visible) {
+    reveal_window(app, kCompanionLabel);
+    return;
+  }
+  // Visible, perhaps only behind other windows: hide it, unless minimized.
+  auto minimized = app.shell.is_minimized(kCompanionLabel);
+  if (minimized && *minimized) {
+    reveal_window(app, kCompanionLabel);
+    return;
+  }
+  ignore_failure(app.shell.hide(kCompanionLabel));
+}
+
+void show_settings_window(App& app) {
+  if (app.shell.window_exists(kPanelLabel)) reveal_window(app, kPanelLabel);
+}
+
+void open_in_browser(App& app, const std::string& url) {
+  ignore_failure(app.shell.open_url(url));
+}
+
+}  // namespace quib
