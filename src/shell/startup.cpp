@@ -60,7 +60,9 @@ platform::Status setup(platform::Platform& shell, Program& program, StartOptions
 }
 
 int run_companion(platform::Platform& shell, StartOptions options) {
-  Program program;
+  // The detached notifier thread may still read the state while the process
+  // exits, so the state is never destroyed.
+  Program& program = *new Program;
   shell.set_second_instance_handler([&program] {
     if (program.app) show_companion(*program.app);
   });
