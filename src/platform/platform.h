@@ -157,8 +157,8 @@ class Platform {
 
   // Runs the event loop until `quit`; returns the exit status. Calls `setup`
   // first; when another instance already runs, signals it and returns 0
-  // without calling `setup`. A failed setup returns 1 after writing
-  // "error while building <product>: <cause>" to standard error.
+  // without calling `setup`. A failed setup closes every window, writes the
+  // error text and a line feed to standard error and returns 1.
   virtual int run(const AppIdentity& identity, SetupHandler setup) = 0;
   // Ends the event loop; `run` returns `code`. Any thread.
   virtual void quit(int code) = 0;

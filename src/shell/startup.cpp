@@ -15,6 +15,14 @@ namespace {
 
 void write_stderr(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 
+}  // namespace
+
+std::string startup_failure_message(const std::string& cause) {
+  return "error while building " + std::string(config::kProductName) + ": " + cause;
+}
+
+namespace {
+
 platform::AppIdentity identity() {
   return {std::string(config::kProductName), std::string(config::kApplicationId),
           std::string(config::kVersion),
@@ -76,7 +84,11 @@ int run_companion(platform::Platform& shell, StartOptions options) {
   shell.set_shortcut_handler([&program](const std::string& id, platform::KeyState state) {
     if (program.app) on_shortcut(*program.app, id, state);
   });
-  return shell.run(identity(), [&] { return setup(shell, program, std::move(options)); });
+  return shell.run(identity(), [&]() -> platform::Status {
+    auto done = setup(shell, program, std::move(options));
+    if (!done) return std::unexpected(startup_failure_message(done.error()));
+    return done;
+  });
 }
 
 }  // namespace quib

@@ -24,6 +24,9 @@ struct StartOptions {
 // The setup sequence; on failure nothing stays open and the error says why.
 platform::Status setup(platform::Platform& shell, Program& program, StartOptions options);
 
+// What standard error says when setup fails.
+std::string startup_failure_message(const std::string& cause);
+
 // Installs the command handler, the second-start handler and the shortcut
 // handler, then runs the shell. Returns the process exit status.
 int run_companion(platform::Platform& shell, StartOptions options = {});

@@ -1,5 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
+#include <cstdio>
 #include <string>
 
 namespace quib::platform {
@@ -30,7 +31,11 @@ std::optional<Result<Json>> FakePlatform::invoke(const std::string& window_label
 }
 
 int FakePlatform::run(const AppIdentity&, SetupHandler setup) {
-  if (auto status = setup(); !status) return 1;
+  if (auto status = setup(); !status) {
+    std::fputs((status.error() + "\n").c_str(), stderr);
+    windows.clear();
+    return 1;
+  }
   drain();
   return quit_code.value_or(0);
 }
