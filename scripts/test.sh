@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every suite: the unit tests
+# (ctest), the page tests and URL differential test (node), the concurrency
+# tests under ThreadSanitizer and the end-to-end tests of the real program.
+# Exits non-zero when any suite fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh || exit 1
+bash scripts/build.sh || exit 1
+
+failed=()
+suite() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  if ! "$@"; then failed+=("$name"); fi
+}
+
+suite "unit tests" ctest --test-dir build --output-on-failure -j 2 --timeout 120
+suite "page tests" node --test panel/test/
+suite "url differential" env URL_PROBE=build/tests/url_probe node --test tests/url/
+if [ -f scripts/tsan.sh ]; then
+  suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh
+fi
+suite "end-to-end" env QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
+
+echo
+if ((${#failed[@]})); then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all suites passed"
