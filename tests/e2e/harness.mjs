@@ -1,0 +1,405 @@
+// End-to-end harness for node:test.
+//
+// Per test file, `startSession()` brings up a private desktop: Xvfb, a
+// session bus, optionally openbox and xcompmgr, the fake notification server
+// (and the fake tray watcher), and the demo site on the port the program was
+// built for. Per test case, `session.launch(t, ...)` starts the program with a
+// fresh home and configuration folder and a control connection to it; it is
+// ended when the case ends, whether it passed or not.
+//
+// Environment: QUIB_BIN (default build/quib-companion), QUIB_CERT_DIR
+// (default: demo-cert beside QUIB_BIN), QUIB_SITE_PORT (default 8743),
+// QUIB_E2E_KEEP=1 keeps the temporary folders.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { ControlClient, ControlError, invokeScript } from './lib/control-client.mjs';
+import { DemoSite, logOffset, readJsonLines } from './lib/demo-site-client.mjs';
+import {
+  screenshot,
+  startCompositor,
+  startSessionBus,
+  startWindowManager,
+  startXvfb,
+  xdotool,
+} from './lib/desktop.mjs';
+import { Child, waitFor, withTimeout } from './lib/processes.mjs';
+
+export { waitFor, ControlError };
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+export const REPO = path.resolve(HERE, '..', '..');
+export const QUIB_BIN = path.resolve(process.env.QUIB_BIN ?? path.join(REPO, 'build', 'quib-companion'));
+export const CERT_DIR = path.resolve(process.env.QUIB_CERT_DIR ?? path.join(path.dirname(QUIB_BIN), 'demo-cert'));
+export const SITE_PORT = Number(process.env.QUIB_SITE_PORT ?? 8743);
+export const OUTPUT_DIR = path.join(REPO, 'test-output', 'e2e');
+/** The program's application identifier: its configuration folder's name. */
+export const APP_ID = 'app.quib.companion';
+
+const KEEP = process.env.QUIB_E2E_KEEP === '1';
+const LOG_DIR = path.join(OUTPUT_DIR, 'logs');
+
+function safeName(text) {
+  return text.replace(/[^A-Za-z0-9._-]+/g, '-').replace(/^-|-$/g, '').slice(0, 80);
+}
+
+/** Environment variables a developer may set to debug the program; passed through. */
+function passedThrough() {
+  return Object.fromEntries(
+    Object.entries(process.env).filter(([name]) => /^(WEBKIT_|G_DEBUG$|G_MESSAGES_DEBUG$|GTK_DEBUG$)/.test(name)),
+  );
+}
+
+/**
+ * Starts the private desktop of one test file.
+ * @param {{name?: string, windowManager?: boolean, compositor?: boolean,
+ *          notifications?: boolean, watcher?: boolean, fixtures?: string}} [options]
+ *   windowManager: openbox (minimize, keep-above, Alt+F4 to close)
+ *   compositor: xcompmgr (translucency shows in screenshots)
+ *   notifications: the fake notification server (default on)
+ *   watcher: the fake StatusNotifierWatcher, so the tray registers over D-Bus
+ *   fixtures: folder the site serves "/alerts/*.json" from (default panel/fixtures)
+ */
+export async function startSession(options = {}) {
+  const session = new Session(options);
+  try {
+    await session.start();
+  } catch (error) {
+    await session.close();
+    throw error;
+  }
+  return session;
+}
+
+export class Session {
+  constructor(options) {
+    this.options = { notifications: true, ...options };
+    this.name = safeName(options.name ?? path.basename(process.argv[1] ?? 'e2e', '.mjs'));
+    this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-e2e-'));
+    this.logDir = path.join(LOG_DIR, this.name);
+    fs.rmSync(this.logDir, { recursive: true, force: true });
+    fs.mkdirSync(this.logDir, { recursive: true });
+    this.children = [];
+    this.apps = new Set();
+    this.caseCount = 0;
+  }
+
+  log(name) {
+    return path.join(this.logDir, name);
+  }
+
+  async start() {
+    if (!fs.existsSync(QUIB_BIN)) throw new Error(`no program at ${QUIB_BIN} (set QUIB_BIN)`);
+    if (!fs.existsSync(path.join(CERT_DIR, 'cert.pem'))) {
+      throw new Error(`no certificate in ${CERT_DIR} (run scripts/make-cert.sh ${CERT_DIR})`);
+    }
+    const xvfb = await startXvfb(this.log('xvfb.log'));
+    this.children.push(xvfb.child);
+    const bus = await startSessionBus(this.dir, this.log('dbus.log'));
+    this.children.push(bus.child);
+    this.display = xvfb.display;
+    this.env = {
+      PATH: process.env.PATH,
+      LANG: 'C.UTF-8',
+      HOME: this.dir,
+      DISPLAY: this.display,
+      DBUS_SESSION_BUS_ADDRESS: bus.address,
+      NO_AT_BRIDGE: '1',
+      GDK_BACKEND: 'x11',
+      GSETTINGS_BACKEND: 'memory',
+    };
+
+    if (this.options.windowManager) {
+      this.children.push(await startWindowManager(this.env, this.log('openbox.log')));
+    }
+    if (this.options.compositor) {
+      this.children.push(await startCompositor(this.env, this.log('xcompmgr.log')));
+    }
+    if (this.options.notifications) {
+      this.notificationLog = path.join(this.dir, 'notifications.jsonl');
+      this.children.push(await this.startFake('fake-notifications.py', this.notificationLog));
+    }
+    if (this.options.watcher) {
+      this.watcherLog = path.join(this.dir, 'watcher.jsonl');
+      this.children.push(await this.startFake('fake-watcher.py', this.watcherLog));
+    }
+    this.site = await DemoSite.start({
+      script: path.join(REPO, 'scripts', 'demo-site.mjs'),
+      port: SITE_PORT,
+      certDir: CERT_DIR,
+      dir: this.dir,
+      fixtures: this.options.fixtures,
+    });
+  }
+
+  async startFake(script, logFile) {
+    // The system's python has python3-gi; a python on PATH may not.
+    const child = new Child('/usr/bin/python3', [path.join(HERE, script), logFile], {
+      env: this.env,
+      logFile: this.log(`${script}.log`),
+    });
+    await child.waitForOutput(/^ready$/m, 10_000);
+    return child;
+  }
+
+  /**
+   * Starts the program for one test case and ends it when the case ends.
+   * @param {import('node:test').TestContext | null} t
+   * @param {LaunchOptions} [options]
+   * @returns {Promise<App>}
+   */
+  async launch(t, options = {}) {
+    const app = new App(this, { name: t?.name, ...options });
+    this.apps.add(app);
+    t?.after(() => app.close());
+    await app.start();
+    return app;
+  }
+
+  /** Notification server entries since `offset`: {app_name, summary, body, icon, actions, hints, id, t}. */
+  notifications(offset = 0) {
+    if (!this.notificationLog) throw new Error('session started without notifications');
+    return readJsonLines(this.notificationLog, offset);
+  }
+
+  /** Tray item registrations seen by the fake watcher: {service, sender, t}. */
+  trayRegistrations() {
+    if (!this.watcherLog) throw new Error('session started without watcher');
+    return readJsonLines(this.watcherLog);
+  }
+
+  xdotool(...args) {
+    return xdotool(this.env, args);
+  }
+
+  /** Presses keys on the virtual keyboard, e.g. "ctrl+shift+m". */
+  key(keys) {
+    return this.xdotool('key', '--clearmodifiers', keys);
+  }
+
+  /** Clicks at screen coordinates. */
+  async click(x, y, button = 1) {
+    await this.xdotool('mousemove', '--sync', String(Math.round(x)), String(Math.round(y)));
+    await this.xdotool('click', String(button));
+  }
+
+  /**
+   * Saves test-output/e2e/<name>.png: the whole screen, or `rect` only.
+   * @returns {Promise<string>} the file
+   */
+  screenshot(name, rect) {
+    return screenshot(this.env, path.join(OUTPUT_DIR, `${safeName(name)}.png`), rect);
+  }
+
+  async close() {
+    for (const app of this.apps) await app.close();
+    await this.site?.stop();
+    for (const child of this.children.reverse()) await child.stop();
+    this.children = [];
+    if (!KEEP) fs.rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+/**
+ * @typedef {object} LaunchOptions
+ * @property {object} [settings] written as settings.json before the start
+ * @property {string | Buffer} [settingsText] written byte for byte instead
+ * @property {App} [reuseHomeOf] start in the home folder of an earlier run
+ * @property {Record<string, string>} [env] extra environment
+ * @property {boolean} [waitReady] wait for the control socket and the
+ *   settings window (default true)
+ */
+
+export class App {
+  constructor(session, options) {
+    this.session = session;
+    this.options = options;
+    this.label = safeName(`${++session.caseCount}-${options.name ?? 'app'}`);
+    this.home = options.reuseHomeOf?.home ?? fs.mkdtempSync(path.join(session.dir, 'case-'));
+    this.configHome = path.join(this.home, 'config');
+    this.configDir = path.join(this.configHome, APP_ID);
+    this.settingsFile = path.join(this.configDir, 'settings.json');
+    this.controlPath = path.join(this.home, 'control.sock');
+    this.env = {
+      ...session.env,
+      ...passedThrough(),
+      HOME: this.home,
+      XDG_CONFIG_HOME: this.configHome,
+      XDG_DATA_HOME: path.join(this.home, 'data'),
+      XDG_CACHE_HOME: path.join(this.home, 'cache'),
+      XDG_RUNTIME_DIR: path.join(this.home, 'runtime'),
+      QUIB_E2E_CONTROL: this.controlPath,
+      ...options.env,
+    };
+    fs.mkdirSync(this.env.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  }
+
+  async start() {
+    const { settings, settingsText } = this.options;
+    if (settings !== undefined || settingsText !== undefined) {
+      fs.mkdirSync(this.configDir, { recursive: true });
+      fs.writeFileSync(this.settingsFile, settingsText ?? JSON.stringify(settings, null, 2));
+    }
+    fs.rmSync(this.controlPath, { force: true });
+    this.siteOffset = this.session.site.offset();
+    this.notificationOffset = this.session.notificationLog ? logOffset(this.session.notificationLog) : 0;
+    this.child = new Child(QUIB_BIN, [], {
+      env: this.env,
+      group: true,
+      logFile: this.session.log(`${this.label}.log`),
+    });
+    if (this.options.waitReady === false) return;
+    try {
+      this.control = await ControlClient.connect(this.controlPath, { alive: () => this.child.running });
+      await waitFor(async () => (await this.windows()).includes('panel'), {
+        timeout: 20_000,
+        message: 'the settings window to exist',
+      });
+    } catch (error) {
+      error.message += `\n--- program output ---\n${this.child.output}`;
+      throw error;
+    }
+  }
+
+  /** Standard output and error of the program so far. */
+  get output() {
+    return this.child.output;
+  }
+
+  get running() {
+    return this.child.running;
+  }
+
+  request(op, fields, options) {
+    if (!this.control) throw new Error('no control connection');
+    return this.control.request(op, fields, options);
+  }
+
+  /** Labels of the windows that exist. */
+  windows() {
+    return this.request('windows');
+  }
+
+  /** {exists, visible, minimized, x, y, width, height, url, alwaysOnTop, ignoreCursor} */
+  window(label) {
+    return this.request('window', { window: label });
+  }
+
+  /** Polls the window's state until `predicate` holds; returns that state. */
+  waitForWindow(label, predicate, { timeout = 15_000, message } = {}) {
+    return waitFor(
+      async () => {
+        const state = await this.window(label);
+        return predicate(state) ? state : null;
+      },
+      { timeout, message: message ?? `window "${label}" to reach ${predicate}` },
+    );
+  }
+
+  /** Runs an async function body in a window's page; resolves with its result. */
+  eval(label, script, options) {
+    return this.request('eval', { window: label, script }, options);
+  }
+
+  /**
+   * Calls a host command from a window's page through the page bridge, as
+   * the settings panel does. Resolves with the result, rejects with an Error
+   * whose message is the command's error text.
+   */
+  async invoke(cmd, args = {}, { window = 'panel', timeout = 15_000 } = {}) {
+    const reply = await this.eval(window, invokeScript(cmd, args), { timeout });
+    if (reply?.ok) return reply.value;
+    throw new Error(reply?.error ?? `no reply to ${cmd}`);
+  }
+
+  /** Demo site requests made since this run started. */
+  siteRequests() {
+    return this.session.site.requests(this.siteOffset);
+  }
+
+  /** Waits until the demo site has seen a request matching `predicate`; returns it. */
+  waitForRequest(predicate, { timeout = 15_000, message = 'a demo site request' } = {}) {
+    return waitFor(() => this.siteRequests().find(predicate), { timeout, message });
+  }
+
+  /** Desktop notifications shown since this run started. */
+  notifications() {
+    return this.session.notifications(this.notificationOffset);
+  }
+
+  /** The X window id of a window of this program, matched by its size and position. */
+  async xid(label) {
+    const state = await this.window(label);
+    const ids = (
+      await this.session.xdotool('search', '--all', '--pid', String(this.child.pid), '--name', '^Quib Companion$')
+    )
+      .split('\n')
+      .filter(Boolean);
+    for (const id of ids) {
+      const geometry = Object.fromEntries(
+        (await this.session.xdotool('getwindowgeometry', '--shell', id))
+          .split('\n')
+          .filter(Boolean)
+          .map((line) => line.split('=')),
+      );
+      if (Number(geometry.WIDTH) === state.width && Number(geometry.HEIGHT) === state.height) return id;
+    }
+    throw new Error(`no X window of ${state.width}x${state.height} for "${label}" among ${ids.join(', ')}`);
+  }
+
+  /** Clicks at coordinates relative to the window's top-left corner. */
+  async click(label, x, y, button = 1) {
+    const state = await this.window(label);
+    await this.session.click(state.x + x, state.y + y, button);
+  }
+
+  /** Saves a screenshot of one window (its area of the screen) as test-output/e2e/<name>.png. */
+  async screenshot(name, label) {
+    const { x, y, width, height } = await this.window(label);
+    return this.session.screenshot(name, { x: Math.max(0, x), y: Math.max(0, y), width, height });
+  }
+
+  /**
+   * Starts the program once more with the same home and bus (a second
+   * start), waits for that process to end, and returns its status and output.
+   */
+  async startAgain({ timeout = 20_000 } = {}) {
+    // Its own control path, so a second process can never take over the
+    // running one's socket.
+    const env = { ...this.env, QUIB_E2E_CONTROL: path.join(this.home, 'control-2.sock') };
+    const second = new Child(QUIB_BIN, [], { env, group: true, logFile: this.session.log(`${this.label}-again.log`) });
+    try {
+      const status = await second.wait(timeout);
+      return { ...status, output: second.output };
+    } finally {
+      await second.stop();
+    }
+  }
+
+  /** Waits for the program to end on its own; returns {code, signal}. */
+  waitExit(timeout = 15_000) {
+    return this.child.wait(timeout);
+  }
+
+  /** Ends the program (SIGTERM, then SIGKILL) and everything it started; returns its status. */
+  async close() {
+    if (this.closed) return this.closed;
+    this.closed = (async () => {
+      this.control?.close();
+      const status = await this.child.stop();
+      // The web view's helper processes leave with their parent; make sure.
+      try {
+        process.kill(-this.child.pid, 'SIGKILL');
+      } catch {
+        // The group is already empty.
+      }
+      this.session.apps.delete(this);
+      await withTimeout(this.session.site.reset(), 10_000, 'demo site reset').catch(() => {});
+      return status;
+    })();
+    return this.closed;
+  }
+}

@@ -1,0 +1,106 @@
+// The private desktop of one test file: a virtual X server, a D-Bus session
+// bus, optionally a window manager and a compositor, and the X tools that
+// drive and photograph it.
+
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { Child, run, runChecked, waitFor } from './processes.mjs';
+
+/** Starts Xvfb on the first free display number; resolves {child, display}. */
+export async function startXvfb(logFile) {
+  // Xvfb writes the display number it chose to fd 3 once it accepts clients.
+  const child = new Child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    logFile,
+    extraFds: 1,
+  });
+  let written = '';
+  child.proc.stdio[3].on('data', (chunk) => (written += chunk.toString()));
+  await waitFor(
+    () => {
+      if (!child.running) throw new Error(`Xvfb ended: ${child.output}`);
+      return written.includes('\n');
+    },
+    { timeout: 15_000, interval: 50, message: 'Xvfb to report its display' },
+  );
+  return { child, display: `:${written.trim()}` };
+}
+
+/**
+ * Starts a private session bus that activates no services, so that nothing
+ * of the real desktop (a notification daemon, a portal) joins the test.
+ * Resolves {child, address}.
+ */
+export async function startSessionBus(dir, logFile) {
+  const config = path.join(dir, 'session-bus.conf');
+  fs.writeFileSync(
+    config,
+    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`,
+  );
+  const child = new Child('dbus-daemon', [`--config-file=${config}`, '--print-address', '--nofork'], { logFile });
+  await child.waitForOutput(/^unix:\S+$/m, 10_000);
+  return { child, address: child.output.match(/^(unix:\S+)$/m)[1] };
+}
+
+/** Starts openbox and waits until it manages the screen. */
+export async function startWindowManager(env, logFile) {
+  const child = new Child('openbox', ['--sm-disable'], { env, logFile });
+  await waitFor(
+    async () => {
+      if (!child.running) throw new Error(`openbox ended: ${child.output}`);
+      const out = await runChecked('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env });
+      return out.includes('window id');
+    },
+    { timeout: 10_000, message: 'openbox to manage the screen' },
+  );
+  return child;
+}
+
+/** Starts xcompmgr, so that translucent windows show what lies below them. */
+export async function startCompositor(env, logFile) {
+  const child = new Child('xcompmgr', [], { env, logFile });
+  await waitFor(
+    async () => {
+      if (!child.running) throw new Error(`xcompmgr ended: ${child.output}`);
+      const { code } = await run('/usr/bin/python3', ['-c', COMPOSITED_PROBE], { env });
+      return code === 0;
+    },
+    { timeout: 10_000, interval: 200, message: 'xcompmgr to composite the screen' },
+  );
+  return child;
+}
+
+// Exits 0 when the screen is composited (GTK's own test for translucency).
+const COMPOSITED_PROBE = `import sys, gi
+gi.require_version('Gdk', '3.0')
+from gi.repository import Gdk
+sys.exit(0 if Gdk.Screen.get_default().is_composited() else 1)`;
+
+/** xdotool with the test display. */
+export function xdotool(env, args) {
+  return runChecked('xdotool', args, { env });
+}
+
+/**
+ * Saves a PNG of the whole screen, or of `rect` ({x, y, width, height},
+ * screen coordinates) only.
+ */
+export async function screenshot(env, file, rect) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const args = ['-window', 'root'];
+  if (rect) args.push('-crop', `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, '+repage');
+  await runChecked('import', [...args, file], { env, timeout: 20_000 });
+  return file;
+}

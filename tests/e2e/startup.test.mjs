@@ -1,0 +1,142 @@
+// Start-up of the real program: first run, a stored locale, damaged settings
+// files, a second start. Every case starts with a fresh configuration folder.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { startSession, waitFor } from './harness.mjs';
+
+const CASE = { timeout: 90_000 };
+
+let session;
+before(async () => {
+  // openbox: minimizing and closing a window need a window manager.
+  session = await startSession({ name: 'startup', windowManager: true });
+});
+after(() => session?.close());
+
+const isCompanionPath = (request) => /^\/((ja|ko|en)\/)?companion\/?$/.test(request.path);
+
+/** Waits until the settings page has loaded, so setup has certainly finished. */
+function settingsPageLoaded(app) {
+  return waitFor(async () => (await app.eval('panel', 'return document.readyState')) === 'complete', {
+    timeout: 20_000,
+    message: 'the settings page to load',
+  });
+}
+
+/** Asserts the state of a first run: only the settings window, nothing fetched or written. */
+async function assertFirstRun(app) {
+  await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown' });
+  await settingsPageLoaded(app);
+  assert.deepEqual(await app.windows(), ['panel']);
+  assert.deepEqual(app.siteRequests().filter(isCompanionPath), []);
+}
+
+/** Closes a window as the user does (Alt+F4 through the window manager). */
+async function closeWindow(app, label) {
+  const xid = await app.xid(label);
+  await app.session.xdotool('windowactivate', '--sync', xid);
+  await app.session.key('alt+F4');
+  await app.waitForWindow(label, (w) => !w.visible, { message: `"${label}" to be hidden after Alt+F4` });
+}
+
+test('first start without a settings file shows only the settings window and writes no settings', CASE, async (t) => {
+  const app = await session.launch(t);
+  await assertFirstRun(app);
+
+  const written = fs.existsSync(app.configDir) ? fs.readdirSync(app.configDir) : [];
+  t.diagnostic(`configuration folder holds: ${JSON.stringify(written)}`);
+  assert.ok(!written.includes('settings.json'), 'settings.json was created');
+  assert.ok(!written.includes('settings.json.tmp'), 'settings.json.tmp was created');
+
+  await app.screenshot('startup-first-run-panel', 'panel');
+  await session.screenshot('startup-first-run-screen');
+});
+
+for (const { locale, pagePath } of [
+  { locale: 'ja', pagePath: '/ja/companion/' },
+  { locale: 'zh-TW', pagePath: '/companion/' },
+]) {
+  test(`a stored locale "${locale}" opens and shows its companion page`, CASE, async (t) => {
+    const app = await session.launch(t, { settings: { locale } });
+
+    const request = await app.waitForRequest((r) => r.method === 'GET' && r.path === pagePath, {
+      message: `a request for ${pagePath}`,
+    });
+    assert.equal(request.query, 'app=desktop');
+    const companion = await app.waitForWindow('companion', (w) => w.exists && w.visible, {
+      message: 'the companion window to be shown',
+    });
+    assert.equal(companion.url, `${session.site.origin}${pagePath}?app=desktop`);
+    assert.equal((await app.window('panel')).visible, false, 'the settings window is shown');
+
+    const heading = await waitFor(
+      () => app.eval('companion', "return document.querySelector('h1')?.textContent ?? ''"),
+      { message: 'the companion page heading' },
+    );
+    assert.equal(heading, `Companion — ${locale}`);
+    await app.screenshot(`startup-companion-${locale}`, 'companion');
+  });
+}
+
+test('an invalid settings file starts a first run and stays unchanged on disk', CASE, async (t) => {
+  // Each file names a locale, so a reader that accepted it would open the
+  // companion window.
+  const files = [
+    ['invalid JSON', '{"locale": "ja",}'],
+    ['a repeated key', '{"locale": "ja", "locale": "ja"}'],
+    ['null for a boolean', '{"locale": "ja", "notify": null}'],
+    ['a string for the opacity', '{"locale": "ja", "opacity": "0.5"}'],
+    ['an empty file', ''],
+    ['an object followed by text', '{"locale": "ja"} trailing'],
+  ];
+  for (const [name, text] of files) {
+    await t.test(name, async (t) => {
+      const app = await session.launch(t, { settingsText: text });
+      await assertFirstRun(app);
+      assert.equal(fs.readFileSync(app.settingsFile, 'utf8'), text);
+      assert.ok(!fs.existsSync(path.join(app.configDir, 'settings.json.tmp')));
+    });
+  }
+});
+
+test('a second start ends with status 0 and brings back the running companion window', CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'ja' } });
+  await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
+
+  await closeWindow(app, 'companion');
+  assert.ok(app.running, 'closing the companion window ended the program');
+  const hidden = await app.startAgain();
+  assert.deepEqual({ code: hidden.code, signal: hidden.signal }, { code: 0, signal: null }, hidden.output);
+  await app.waitForWindow('companion', (w) => w.visible && !w.minimized, {
+    message: 'the hidden companion window to be shown again',
+  });
+
+  await app.session.xdotool('windowminimize', '--sync', await app.xid('companion'));
+  await app.waitForWindow('companion', (w) => w.minimized, { message: 'the companion window to be minimized' });
+  const minimized = await app.startAgain();
+  assert.equal(minimized.code, 0, minimized.output);
+  await app.waitForWindow('companion', (w) => w.visible && !w.minimized, {
+    message: 'the minimized companion window to be restored',
+  });
+
+  assert.ok(app.running, 'the first instance ended');
+  assert.deepEqual([...(await app.windows())].sort(), ['companion', 'panel']);
+  assert.equal((await app.window('panel')).visible, false, 'the settings window was shown');
+  assert.equal(app.siteRequests().filter(isCompanionPath).length, 1, 'the companion page was loaded again');
+});
+
+test('a second start during a first run brings back the settings window', CASE, async (t) => {
+  const app = await session.launch(t);
+  await assertFirstRun(app);
+
+  await closeWindow(app, 'panel');
+  const again = await app.startAgain();
+  assert.equal(again.code, 0, again.output);
+  await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown again' });
+  assert.ok(app.running, 'the first instance ended');
+  assert.deepEqual(await app.windows(), ['panel']);
+});
