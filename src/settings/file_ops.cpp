@@ -1,0 +1,117 @@
+#include "settings/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace quib {
+namespace {
+
+// Owns one open file descriptor.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now so that a late write error (reported by close) is seen.
+  int close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
+  std::string text(what);
+  text += ' ';
+  text += path.string();
+  text += ": ";
+  text += std::system_category().message(error);
+  return text;
+}
+
+std::string failure(std::string_view what, const std::filesystem::path& path) {
+  return failure(what, path, errno);
+}
+
+FileOps& system_file_ops() {
+  static FileOps ops;
+  return ops;
+}
+
+std::atomic<FileOps*> current_ops{nullptr};
+
+}  // namespace
+
+std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return std::unexpected(failure("open", path));
+  std::string bytes;
+  char buffer[16384];
+  while (true) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count == 0) return bytes;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(failure("read", path));
+    }
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+FileStatus FileOps::create_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return std::unexpected(failure("create folder", folder, error.value()));
+  return {};
+}
+
+FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.valid()) return std::unexpected(failure("open", path));
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(file.get(), bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(failure("write", path));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  if (::fsync(file.get()) != 0) return std::unexpected(failure("flush", path));
+  if (file.close() != 0) return std::unexpected(failure("close", path));
+  return {};
+}
+
+FileStatus FileOps::rename_file(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(failure("rename", from));
+  return {};
+}
+
+FileStatus FileOps::sync_folder(const std::filesystem::path& folder) {
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return std::unexpected(failure("open folder", folder));
+  if (::fsync(dir.get()) != 0) return std::unexpected(failure("flush folder", folder));
+  return {};
+}
+
+FileOps& file_ops() {
+  FileOps* replaced = current_ops.load();
+  return replaced != nullptr ? *replaced : system_file_ops();
+}
+
+ScopedFileOps::ScopedFileOps(FileOps& replacement)
+    : previous_(current_ops.exchange(&replacement)) {}
+
+ScopedFileOps::~ScopedFileOps() { current_ops.store(previous_); }
+
+}  // namespace quib

@@ -1,0 +1,51 @@
+// The few file operations the settings file needs, behind one seam so that a
+// test can make a write or a rename fail without root or a full disk.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quib {
+
+using FileStatus = std::expected<void, std::string>;
+
+// The system's file operations. Every failure is a short text naming what
+// failed, the path and the system's own words ("write /x/settings.json.tmp:
+// No space left on device"). Tests derive from this class and override the
+// step they want to fail. Any thread.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+
+  virtual std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+  // Creates `folder` and every missing parent; an existing folder is fine.
+  virtual FileStatus create_folders(const std::filesystem::path& folder);
+  // Creates or truncates `path`, writes `bytes` and flushes them to the disk.
+  virtual FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+  // Puts `from` in the place of `to` in one step, replacing `to`.
+  virtual FileStatus rename_file(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
+  // Flushes the folder's entries (a rename just made in it) to the disk.
+  virtual FileStatus sync_folder(const std::filesystem::path& folder);
+};
+
+// The operations in use: the system's unless a test replaced them. Any thread.
+FileOps& file_ops();
+
+// Puts `replacement` in use for the lifetime of this object. For tests: make
+// it before and drop it after anything that loads or saves on other threads.
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(FileOps& replacement);
+  ~ScopedFileOps();
+
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps* previous_;
+};
+
+}  // namespace quib
