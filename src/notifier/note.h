@@ -18,7 +18,7 @@ struct Note {
 };
 
 struct NotifierState {
-  std::vector<Note> pending;                             // by fire_at, keys unique
+  std::vector<Note> pending;                            // by fire_at, keys unique
   std::unordered_map<std::string, std::int64_t> fired;  // key -> instant taken
 };
 

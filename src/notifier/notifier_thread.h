@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <string>
@@ -11,20 +12,28 @@
 
 namespace quib {
 
-// Clocks and sleep, injected so tests drive passes without waiting.
+// Clocks and sleep, injected so tests drive passes without waiting. Each is
+// called only from the notifier thread.
 struct NotifierClock {
-  std::function<std::int64_t()> wall_ms;                      // ms since the epoch, >= 0
+  std::function<std::int64_t()> wall_ms;  // ms since the epoch, >= 0
   std::function<std::chrono::steady_clock::time_point()> monotonic;
   std::function<void(std::chrono::milliseconds)> sleep;
   static NotifierClock system();
 };
 
 struct NotifierHooks {
-  // Starts one periodic update check as a task; filled by the updater.
+  // Starts one periodic update check as a task and returns at once; filled
+  // by the updater. Called on the notifier thread. Empty: nothing happens.
   std::function<void(App&)> start_update_check;
 };
 
-// Spawns the detached thread. The error is the system's description.
+// The thread's name: the package name and "-notifier", as much of it as
+// the system keeps (15 bytes on Linux: "quib-companion-").
+std::string notifier_thread_name();
+
+// Spawns the detached thread, which runs until the process ends and uses
+// `app` throughout. Main thread, once. The error is the system's
+// description of why no thread could be started.
 std::expected<void, std::string> start_notifier_thread(App& app, NotifierClock clock,
                                                        NotifierHooks hooks);
 
