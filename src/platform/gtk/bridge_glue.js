@@ -1,0 +1,26 @@
+// Relays the page's host calls to the host and the answers back to the
+// page. Runs in an isolated script world of the top frame only: the page's
+// own scripts and its frames never see the host's message handler, and
+// they reach it only through these DOM events, whose detail is JSON text.
+(() => {
+  const host = window.webkit.messageHandlers.quib;
+
+  const answer = (reply) => {
+    document.dispatchEvent(new CustomEvent('quib:reply', { detail: JSON.stringify(reply) }));
+  };
+
+  document.addEventListener('quib:invoke', (event) => {
+    const text = event.detail;
+    if (typeof text !== 'string') return;
+    let id;
+    try {
+      id = JSON.parse(text).id;
+    } catch {
+      return;
+    }
+    host.postMessage(text).then(
+      (value) => answer({ id, ok: true, value: value === undefined ? null : value }),
+      (error) => answer({ id, ok: false, error: error instanceof Error ? error.message : String(error) }),
+    );
+  });
+})();

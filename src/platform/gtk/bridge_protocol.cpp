@@ -1,0 +1,43 @@
+#include "platform/gtk/bridge_protocol.h"
+
+namespace quib::platform::gtk {
+
+Result<BridgeCall> parse_bridge_call(std::string_view text) {
+  Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::unexpected(std::string("invalid bridge message"));
+  auto command = message.find("cmd");
+  if (command == message.end() || !command->is_string()) {
+    return std::unexpected(std::string("invalid bridge message"));
+  }
+  BridgeCall call{command->get<std::string>(), Json::object()};
+  auto args = message.find("args");
+  if (args == message.end() || !args->is_object()) {
+    return std::unexpected("invalid arguments for " + call.command);
+  }
+  call.args = std::move(*args);
+  return call;
+}
+
+std::string unknown_command_error(std::string_view command) {
+  return "unknown command: " + std::string(command);
+}
+
+std::string json_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string js_string_literal(std::string_view text) {
+  // Valid UTF-8 is kept as it is; only bytes that are not become U+FFFD.
+  return Json(std::string(text))
+      .dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+}
+
+std::string event_script(std::string_view event, const Json& payload) {
+  Json detail = Json::object();
+  detail["event"] = std::string(event);
+  detail["payload"] = payload;
+  return "document.dispatchEvent(new CustomEvent('quib:event', {detail: " +
+         js_string_literal(json_text(detail)) + "}));\nundefined;";
+}
+
+}  // namespace quib::platform::gtk

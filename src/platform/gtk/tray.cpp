@@ -1,0 +1,251 @@
+#include "platform/gtk/tray.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/gtk/main_thread.h"
+#include "platform/gtk/page_assets.h"
+
+// ----- An indicator whose fallback status icon reports clicks ----------------
+//
+// The library's own fallback pops the menu up on a left click; this one
+// reports the click and keeps the menu for the right button.
+
+namespace {
+
+using quib::platform::TrayClick;
+using quib::platform::gtk::Tray;
+
+constexpr const char* kTrayKey = "quib-tray";
+
+struct QuibIndicator {
+  AppIndicator parent;
+};
+struct QuibIndicatorClass {
+  AppIndicatorClass parent_class;
+};
+
+G_DEFINE_TYPE(QuibIndicator, quib_indicator, APP_INDICATOR_TYPE)
+
+const Tray* tray_of(gpointer indicator) {
+  return static_cast<const Tray*>(g_object_get_data(G_OBJECT(indicator), kTrayKey));
+}
+
+gboolean on_status_release(GtkStatusIcon*, GdkEventButton* event, gpointer indicator) {
+  const Tray* tray = tray_of(indicator);
+  if (tray == nullptr || event->button == GDK_BUTTON_SECONDARY) return FALSE;
+  tray->report_click(event->button == GDK_BUTTON_PRIMARY ? TrayClick::PrimaryUp : TrayClick::Other);
+  return FALSE;
+}
+
+void on_status_popup(GtkStatusIcon* icon, guint button, guint time, gpointer indicator) {
+  const Tray* tray = tray_of(indicator);
+  if (tray == nullptr) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_menu_popup(tray->menu(), nullptr, nullptr, gtk_status_icon_position_menu, icon, button, time);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+GtkStatusIcon* quib_indicator_fallback(AppIndicator* indicator) {
+  const Tray* tray = tray_of(indicator);
+  if (tray == nullptr) return nullptr;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStatusIcon* icon = tray->icon() != nullptr ? gtk_status_icon_new_from_pixbuf(tray->icon())
+                                                : gtk_status_icon_new();
+  gtk_status_icon_set_tooltip_text(icon, tray->tooltip().c_str());
+  gtk_status_icon_set_title(icon, tray->tooltip().c_str());
+  gtk_status_icon_set_visible(icon, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_signal_connect(icon, "button-release-event", G_CALLBACK(on_status_release), indicator);
+  g_signal_connect(icon, "popup-menu", G_CALLBACK(on_status_popup), indicator);
+  return icon;
+}
+
+void quib_indicator_unfallback(AppIndicator*, GtkStatusIcon* icon) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_status_icon_set_visible(icon, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_object_unref(icon);
+}
+
+void quib_indicator_class_init(QuibIndicatorClass* klass) {
+  APP_INDICATOR_CLASS(klass)->fallback = quib_indicator_fallback;
+  APP_INDICATOR_CLASS(klass)->unfallback = quib_indicator_unfallback;
+}
+
+void quib_indicator_init(QuibIndicator*) {}
+
+}  // namespace
+
+namespace quib::platform::gtk {
+
+// One menu item's choice, as its "activate" handler sees it.
+struct Tray::Choice {
+  const Tray* tray;
+  std::string id;
+};
+
+namespace {
+
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+
+using ClickHandler = std::shared_ptr<const std::function<void(TrayClick)>>;
+
+// Runs on the D-Bus worker thread: answers the host's `Activate` (a left
+// click) that the library would refuse, and reports the click on the main
+// thread. Everything else passes untouched.
+GDBusMessage* answer_activate(GDBusConnection* bus, GDBusMessage* message, gboolean incoming,
+                              gpointer data) {
+  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+      g_strcmp0(g_dbus_message_get_interface(message), kItemInterface) != 0 ||
+      g_strcmp0(g_dbus_message_get_member(message), "Activate") != 0) {
+    return message;
+  }
+  GObjectPtr<GDBusMessage> call(message);
+  GObjectPtr<GDBusMessage> reply(g_dbus_message_new_method_reply(call.get()));
+  g_dbus_connection_send_message(bus, reply.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                 nullptr);
+  ClickHandler handler = *static_cast<ClickHandler*>(data);
+  MainThread::post([handler] {
+    if (*handler) (*handler)(TrayClick::PrimaryUp);
+  });
+  return nullptr;
+}
+
+// The icon as a file for the tray host, which reads icons by name from a
+// folder. Rewritten only when it differs.
+Result<std::string> write_icon(const TrayLook& look) {
+  const PageAsset* asset = find_page_asset("quib://localhost/icon.png");
+  GBytesPtr bytes(asset != nullptr ? g_resources_lookup_data(resource_path(*asset).c_str(),
+                                                             G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
+                                   : nullptr);
+  if (!bytes) return std::unexpected(std::string("cannot write the tray icon: no icon"));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  std::string name = look.application_id;
+  auto file = look.icon_dir / (name + ".png");
+  std::error_code error;
+  std::filesystem::create_directories(look.icon_dir, error);
+  if (error) return std::unexpected("cannot write the tray icon: " + error.message());
+  std::ifstream existing(file, std::ios::binary);
+  std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+  if (current != std::string_view(data, size)) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+    if (!out) return std::unexpected("cannot write the tray icon: " + file.string());
+  }
+  return name;
+}
+
+}  // namespace
+Result<std::unique_ptr<Tray>> Tray::create(const TrayOptions& options, const TrayLook& look) {
+  ErrorSlot error;
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  if (!bus) return std::unexpected("no tray host: " + error.message());
+
+  std::string icon_name;
+  if (options.icon) {
+    auto written = write_icon(look);
+    if (!written) return std::unexpected(written.error());
+    icon_name = *written;
+  }
+
+  std::unique_ptr<Tray> tray(new Tray(options));
+  if (options.icon && look.icon != nullptr) tray->icon_.reset(GDK_PIXBUF(g_object_ref(look.icon)));
+  tray->build_menu();
+
+  // The item's D-Bus path is made of its id, so the id has to be unique on
+  // the desktop, not only in the program.
+  std::string id = look.application_id + "-" + options.id;
+  std::string icon_dir = look.icon_dir.string();
+  GObject* indicator = G_OBJECT(
+      g_object_new(quib_indicator_get_type(), "id", id.c_str(), "category", "ApplicationStatus",
+                   "icon-name", icon_name.c_str(), "icon-theme-path", icon_dir.c_str(), nullptr));
+  tray->indicator_.reset(indicator);
+  g_object_set_data(indicator, kTrayKey, tray.get());
+  auto* app_indicator = reinterpret_cast<AppIndicator*>(indicator);
+  app_indicator_set_title(app_indicator, options.tooltip.c_str());
+  app_indicator_set_menu(app_indicator, tray->menu());
+  app_indicator_set_status(app_indicator, APP_INDICATOR_STATUS_ACTIVE);
+
+  tray->listen_for_activate(bus.get());
+  tray->bus_ = std::move(bus);
+  return tray;
+}
+
+Tray::~Tray() {
+  if (activate_filter_ != 0) g_dbus_connection_remove_filter(bus_.get(), activate_filter_);
+  if (indicator_) g_object_set_data(indicator_.get(), kTrayKey, nullptr);
+  indicator_.reset();
+  for (auto& [id, item] : items_) g_signal_handler_disconnect(item.widget, item.activate_handler);
+  if (menu_ != nullptr) {
+    gtk_widget_destroy(menu_);
+    g_object_unref(menu_);
+  }
+}
+
+void Tray::build_menu() {
+  menu_ = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
+  for (const auto& entry : options_.items) {
+    GtkWidget* widget = nullptr;
+    switch (entry.kind) {
+      case TrayItemKind::Separator:
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu_), gtk_separator_menu_item_new());
+        continue;
+      case TrayItemKind::Check:
+        widget = gtk_check_menu_item_new_with_label(entry.label.c_str());
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), entry.checked);
+        break;
+      case TrayItemKind::Plain:
+        widget = gtk_menu_item_new_with_label(entry.label.c_str());
+        break;
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), widget);
+    gulong handler = g_signal_connect_data(
+        widget, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+          auto* choice = static_cast<Choice*>(data);
+          if (choice->tray->options_.on_menu) choice->tray->options_.on_menu(choice->id);
+        }),
+        new Choice{this, entry.id},
+        [](gpointer data, GClosure*) { delete static_cast<Choice*>(data); }, GConnectFlags{});
+    items_[entry.id] = Item{widget, handler};
+  }
+  gtk_widget_show_all(menu_);
+}
+
+void Tray::listen_for_activate(GDBusConnection* bus) {
+  auto* handler =
+      new ClickHandler(std::make_shared<const std::function<void(TrayClick)>>(options_.on_click));
+  activate_filter_ = g_dbus_connection_add_filter(bus, answer_activate, handler, [](gpointer data) {
+    delete static_cast<ClickHandler*>(data);
+  });
+}
+
+void Tray::report_click(TrayClick click) const {
+  if (options_.on_click) options_.on_click(click);
+}
+
+Status Tray::set_label(const std::string& item_id, const std::string& label) {
+  auto found = items_.find(item_id);
+  if (found == items_.end()) return std::unexpected("no tray item " + item_id);
+  gtk_menu_item_set_label(GTK_MENU_ITEM(found->second.widget), label.c_str());
+  return {};
+}
+
+Status Tray::set_checked(const std::string& item_id, bool checked) {
+  auto found = items_.find(item_id);
+  if (found == items_.end() || !GTK_IS_CHECK_MENU_ITEM(found->second.widget)) {
+    return std::unexpected("no tray item " + item_id);
+  }
+  // Setting the mark activates the item; that is no choice of the user's.
+  const Item& item = found->second;
+  g_signal_handler_block(item.widget, item.activate_handler);
+  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item.widget), checked);
+  g_signal_handler_unblock(item.widget, item.activate_handler);
+  return {};
+}
+
+}  // namespace quib::platform::gtk

@@ -1,0 +1,69 @@
+// The tray icon with its menu, through libayatana-appindicator (a
+// StatusNotifierItem with the menu exported over D-Bus), falling back to an
+// XEmbed status icon where no StatusNotifier host runs.
+//
+// Left click: the appindicator library of Debian 12 implements no
+// `Activate`, so the tray answers that D-Bus call itself and reports a
+// primary click; the fallback status icon reports its left-button release.
+// Main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/glib_ptr.h"
+#include "platform/platform.h"
+
+namespace quib::platform::gtk {
+
+struct TrayLook {
+  std::string application_id;
+  GdkPixbuf* icon = nullptr;       // borrowed; null for none
+  std::filesystem::path icon_dir;  // where the icon file for the host is written
+};
+
+class Tray {
+ public:
+  // Errors: "no tray host: <cause>" when there is no session bus to offer
+  // the icon on; "cannot write the tray icon: <cause>".
+  static Result<std::unique_ptr<Tray>> create(const TrayOptions& options, const TrayLook& look);
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+  // Error: "no tray item <id>".
+  Status set_label(const std::string& item_id, const std::string& label);
+  // Changes the check mark without reporting a menu choice.
+  Status set_checked(const std::string& item_id, bool checked);
+
+  // Used by the fallback status icon.
+  GtkMenu* menu() const { return GTK_MENU(menu_); }
+  GdkPixbuf* icon() const { return icon_.get(); }
+  const std::string& tooltip() const { return options_.tooltip; }
+  void report_click(TrayClick click) const;
+
+ private:
+  struct Item {
+    GtkWidget* widget = nullptr;
+    gulong activate_handler = 0;
+  };
+  struct Choice;
+
+  explicit Tray(const TrayOptions& options) : options_(options) {}
+  void build_menu();
+  void listen_for_activate(GDBusConnection* bus);
+
+  TrayOptions options_;
+  GtkWidget* menu_ = nullptr;  // one reference of ours
+  GObjectPtr<GdkPixbuf> icon_;
+  GObjectPtr<GObject> indicator_;
+  std::map<std::string, Item, std::less<>> items_;
+  GObjectPtr<GDBusConnection> bus_;
+  guint activate_filter_ = 0;
+};
+
+}  // namespace quib::platform::gtk

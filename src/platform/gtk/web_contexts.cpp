@@ -1,0 +1,101 @@
+#include "platform/gtk/web_contexts.h"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include "platform/gtk/page_assets.h"
+#include "platform/gtk/paths.h"
+#include "settings/config.h"
+
+namespace quib::platform::gtk {
+namespace {
+
+void fail_request(WebKitURISchemeRequest* request, const char* message) {
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+// Lets demo and test builds reach a site with a certificate of their own;
+// release builds carry none and trust only the system's authorities.
+void trust_site_certificate(WebKitWebContext* context) {
+  if (config::kTrustedCertificatePem.empty()) return;
+  std::string pem(config::kTrustedCertificatePem);
+  GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_pem(pem.c_str(), -1, nullptr));
+  GUriPtr site(g_uri_parse(std::string(config::kSiteOrigin).c_str(), G_URI_FLAGS_NONE, nullptr));
+  if (!certificate || !site || g_uri_get_host(site.get()) == nullptr) return;
+  webkit_web_context_allow_tls_certificate_for_host(context, certificate.get(),
+                                                    g_uri_get_host(site.get()));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions options) {
+  auto data_dir = user_data_dir(options.application_id);
+  if (!data_dir) return std::unexpected(data_dir.error());
+  auto cache_dir = user_cache_dir(options.application_id);
+  if (!cache_dir) return std::unexpected(cache_dir.error());
+  auto data_base = (*data_dir / "webkit").string();
+  auto cache_base = (*cache_dir / "webkit").string();
+
+  std::unique_ptr<WebContexts> contexts(new WebContexts());
+  contexts->options_ = std::move(options);
+  // Both contexts share one data manager, so one set of files.
+  contexts->data_.reset(webkit_website_data_manager_new("base-data-directory", data_base.c_str(),
+                                                        "base-cache-directory", cache_base.c_str(),
+                                                        nullptr));
+  // Cookies persist like local storage does (the site's sign-in, for one).
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(contexts->data_.get()),
+      (std::filesystem::path(data_base) / "cookies.sqlite").c_str(),
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  contexts->page_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
+  contexts->bridge_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
+
+  std::string scheme(config::kPageScheme);
+  WebKitWebContext* bridge = contexts->bridge_.get();
+  webkit_web_context_register_uri_scheme(bridge, scheme.c_str(), serve_page_asset, contexts.get(),
+                                         nullptr);
+  webkit_security_manager_register_uri_scheme_as_display_isolated(
+      webkit_web_context_get_security_manager(bridge), scheme.c_str());
+
+  trust_site_certificate(contexts->page_.get());
+  trust_site_certificate(bridge);
+  return contexts;
+}
+
+void WebContexts::serve_page_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<WebContexts*>(data);
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  if (view == nullptr || !self->options_.serves_page_to || !self->options_.serves_page_to(view)) {
+    fail_request(request, "not found");
+    return;
+  }
+  const PageAsset* asset = find_page_asset(webkit_uri_scheme_request_get_uri(request));
+  if (asset == nullptr) {
+    fail_request(request, "not found");
+    return;
+  }
+  // Stored compressed in the program; the lookup decompresses.
+  GBytesPtr bytes(g_resources_lookup_data(resource_path(*asset).c_str(),
+                                          G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+  if (!bytes) {
+    fail_request(request, "not found");
+    return;
+  }
+  gsize size = g_bytes_get_size(bytes.get());
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  std::string mime(asset->mime_type);
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", mime.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              self->options_.content_policy.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes it
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace quib::platform::gtk

@@ -1,0 +1,288 @@
+#include "platform/gtk/web_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <vector>
+
+#include "platform/gtk/page_assets.h"
+
+namespace quib::platform::gtk {
+namespace {
+
+WebWindow* self_of(gpointer data) { return static_cast<WebWindow*>(data); }
+
+std::string navigation_uri(WebKitNavigationAction* action) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  return uri != nullptr ? uri : "";
+}
+
+std::vector<Rect> monitor_rects(GdkDisplay* display) {
+  std::vector<Rect> rects;
+  int count = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < count; ++i) {
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    rects.push_back({area.x, area.y, area.width, area.height});
+  }
+  return rects;
+}
+
+void drop_script_result(GObject* view, GAsyncResult* result, gpointer) {
+  ErrorSlot error;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out());
+  if (value != nullptr) g_object_unref(value);
+}
+
+constexpr GdkWindowState kUnkeptStates = static_cast<GdkWindowState>(
+    GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN);
+
+}  // namespace
+
+WebWindow::WebWindow(const WindowOptions& options, WebWindowParts parts)
+    : options_(options),
+      always_on_top_(options.always_on_top),
+      on_destroyed_(std::move(parts.on_destroyed)) {
+  build_window();
+  build_view(parts.context, parts.content_manager.get());
+  if (parts.icon != nullptr) gtk_window_set_icon(GTK_WINDOW(window_), parts.icon);
+  place(parts.kept_geometry);
+}
+
+void WebWindow::start() {
+  if (options_.content == Content::EmbeddedPage) {
+    webkit_web_view_load_uri(view_, page_url(options_.url).c_str());
+  } else {
+    webkit_web_view_load_uri(view_, options_.url.c_str());
+  }
+  if (options_.visible) show();
+}
+
+WebWindow::~WebWindow() {
+  if (window_ == nullptr) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  GtkWidget* window = window_;
+  forget_widgets();
+  gtk_widget_destroy(window);
+}
+
+void WebWindow::forget_widgets() {
+  window_ = nullptr;
+  view_ = nullptr;
+}
+
+void WebWindow::build_window() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, options_.title.c_str());
+  if (options_.inner_size.width > 0 && options_.inner_size.height > 0) {
+    gtk_window_set_default_size(window, options_.inner_size.width, options_.inner_size.height);
+  }
+  if (options_.min_inner_size.width > 0 || options_.min_inner_size.height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = options_.min_inner_size.width;
+    hints.min_height = options_.min_inner_size.height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_resizable(window, options_.resizable);
+  gtk_window_set_decorated(window, options_.decorations);
+  gtk_window_set_keep_above(window, options_.always_on_top);
+  if (options_.transparent) {
+    // The visual has to be chosen before the window is realized.
+    GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_));
+    if (rgba != nullptr) gtk_widget_set_visual(window_, rgba);
+    gtk_widget_set_app_paintable(window_, TRUE);
+  }
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+}
+
+void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager) {
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                       "user-content-manager", content_manager, nullptr));
+  if (options_.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+}
+
+void WebWindow::place(const std::optional<Rect>& kept) {
+  if (!kept) return;
+  gtk_window_set_default_size(GTK_WINDOW(window_), kept->width, kept->height);
+  // A position on a monitor that is gone would put the window out of reach.
+  if (intersects_any(*kept, monitor_rects(gtk_widget_get_display(window_)))) {
+    gtk_window_move(GTK_WINDOW(window_), kept->x, kept->y);
+    last_geometry_ = kept;
+  }
+}
+
+void WebWindow::show() {
+  if (window_ == nullptr) return;
+  // Shown again after a hide, the window comes back where it was rather
+  // than where the window manager would place a new one.
+  if (!gtk_widget_get_visible(window_) && last_geometry_) {
+    gtk_window_move(GTK_WINDOW(window_), last_geometry_->x, last_geometry_->y);
+  }
+  gtk_widget_show(window_);
+}
+
+void WebWindow::hide() {
+  if (window_ == nullptr) return;
+  if (auto geometry = live_geometry()) last_geometry_ = geometry;
+  gtk_widget_hide(window_);
+}
+
+void WebWindow::focus() {
+  if (window_ == nullptr) return;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  // A real server time stamp keeps focus-stealing prevention from ignoring
+  // a request that comes from a hotkey or the tray rather than this window.
+  if (surface != nullptr && GDK_IS_X11_WINDOW(surface)) {
+    gtk_window_present_with_time(GTK_WINDOW(window_), gdk_x11_get_server_time(surface));
+  } else {
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+}
+
+void WebWindow::unminimize() {
+  if (window_ != nullptr) gtk_window_deiconify(GTK_WINDOW(window_));
+}
+
+void WebWindow::set_always_on_top(bool on) {
+  if (window_ == nullptr) return;
+  always_on_top_ = on;
+  gtk_window_set_keep_above(GTK_WINDOW(window_), on);
+}
+
+void WebWindow::set_ignore_cursor_events(bool on) {
+  if (window_ == nullptr) return;
+  ignore_cursor_ = on;
+  // GTK keeps the shape and applies it again whenever the window is
+  // realized. An empty input shape lets every click through; none resets.
+  cairo_region_t* nothing = on ? cairo_region_create() : nullptr;
+  gtk_widget_input_shape_combine_region(window_, nothing);
+  if (nothing != nullptr) cairo_region_destroy(nothing);
+  // The request waits in the output buffer otherwise, and a click sent
+  // right after would still hit the window.
+  gdk_display_flush(gtk_widget_get_display(window_));
+}
+
+void WebWindow::navigate(const std::string& url) {
+  if (view_ != nullptr) webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebWindow::run_script(const std::string& script, const char* world_name) {
+  if (view_ == nullptr) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, world_name, nullptr, nullptr,
+                                      drop_script_result, nullptr);
+}
+
+bool WebWindow::visible() const { return window_ != nullptr && gtk_widget_get_visible(window_); }
+
+bool WebWindow::minimized() const {
+  if (window_ == nullptr) return false;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  return surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+std::optional<Rect> WebWindow::live_geometry() const {
+  if (window_ == nullptr || !gtk_widget_get_mapped(window_)) return std::nullopt;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  if (surface == nullptr || (gdk_window_get_state(surface) & kUnkeptStates) != 0) {
+    return std::nullopt;
+  }
+  Rect rect;
+  gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
+  gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
+  return rect;
+}
+
+std::optional<Rect> WebWindow::geometry_to_keep() {
+  if (window_ == nullptr) return std::nullopt;
+  if (gtk_widget_get_mapped(window_)) {
+    GdkWindow* surface = gtk_widget_get_window(window_);
+    if (surface != nullptr && (gdk_window_get_state(surface) & kUnkeptStates) != 0) {
+      return std::nullopt;
+    }
+    last_geometry_ = live_geometry();
+  }
+  return last_geometry_;
+}
+
+std::optional<Rect> WebWindow::inner_rect() const {
+  if (window_ == nullptr) return std::nullopt;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  if (surface == nullptr) return std::nullopt;
+  Rect rect;
+  gdk_window_get_origin(surface, &rect.x, &rect.y);
+  rect.width = gdk_window_get_width(surface);
+  rect.height = gdk_window_get_height(surface);
+  return rect;
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer data) {
+  WebWindow* self = self_of(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      std::string uri =
+          navigation_uri(webkit_navigation_policy_decision_get_navigation_action(navigation));
+      bool load = !self->options_.on_navigation ||
+                  self->options_.on_navigation(uri) == NavigationDecision::Load;
+      if (load) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      std::string uri =
+          navigation_uri(webkit_navigation_policy_decision_get_navigation_action(navigation));
+      // Never a second web view: the handler decides what else happens.
+      webkit_policy_decision_ignore(decision);
+      if (self->options_.on_new_window) self->options_.on_new_window(uri);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  // window.open() arrives here without a new-window decision first.
+  WebWindow* self = self_of(data);
+  if (self->options_.on_new_window) self->options_.on_new_window(navigation_uri(action));
+  return nullptr;
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  WebWindow* self = self_of(data);
+  if (!self->options_.on_page_load) return;
+  if (event == WEBKIT_LOAD_STARTED) self->options_.on_page_load(PageLoad::Started);
+  if (event == WEBKIT_LOAD_FINISHED) self->options_.on_page_load(PageLoad::Finished);
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  WebWindow* self = self_of(data);
+  if (!self->options_.on_close_requested) return FALSE;
+  // Keep: the handler has hidden the window itself if it wanted to.
+  return self->options_.on_close_requested() == CloseDecision::Keep;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer data) {
+  WebWindow* self = self_of(data);
+  self->forget_widgets();
+  if (self->on_destroyed_) self->on_destroyed_();
+}
+
+}  // namespace quib::platform::gtk

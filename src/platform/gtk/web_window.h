@@ -1,0 +1,89 @@
+// One toplevel GTK window holding one WebKit web view, built from
+// `WindowOptions`, with the window's handlers wired to its signals.
+// Main thread only, like everything GTK.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/window_state.h"
+#include "platform/platform.h"
+
+namespace quib::platform::gtk {
+
+struct WebWindowParts {
+  WebKitWebContext* context = nullptr;                   // borrowed
+  GObjectPtr<WebKitUserContentManager> content_manager;  // the view's own
+  GdkPixbuf* icon = nullptr;                             // borrowed; may be null
+  std::optional<Rect> kept_geometry;                     // size and, if on screen, position
+  std::function<void()> on_destroyed;                    // GTK destroyed the window
+};
+
+class WebWindow {
+ public:
+  // Builds the window and its view; nothing is loaded or shown yet.
+  WebWindow(const WindowOptions& options, WebWindowParts parts);
+  ~WebWindow();
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  // Loads the content and shows the window if the options say so.
+  void start();
+
+  const std::string& label() const { return options_.label; }
+  bool has_bridge() const { return options_.bridge; }
+  bool keeps_state() const { return options_.keep_state; }
+  WebKitWebView* view() const { return view_; }
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
+
+  void show();
+  void hide();
+  void focus();
+  void unminimize();
+  void set_always_on_top(bool on);
+  void set_ignore_cursor_events(bool on);
+  void navigate(const std::string& url);
+  // Runs `script` in the top frame, in the page's world or the named one;
+  // the result and any error are dropped.
+  void run_script(const std::string& script, const char* world_name = nullptr);
+
+  bool visible() const;
+  bool minimized() const;
+  bool always_on_top() const { return always_on_top_; }
+  bool ignores_cursor() const { return ignore_cursor_; }
+  // Size and position worth keeping: none while maximized, minimized or
+  // fullscreen, the last ones seen while shown if it is hidden now.
+  std::optional<Rect> geometry_to_keep();
+  // Root coordinates of the content area's top-left corner and its size.
+  std::optional<Rect> inner_rect() const;
+
+ private:
+  void build_window();
+  void build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager);
+  void place(const std::optional<Rect>& kept);
+  std::optional<Rect> live_geometry() const;
+  void forget_widgets();
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  WindowOptions options_;
+  GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list; destroyed by us
+  WebKitWebView* view_ = nullptr;
+  bool always_on_top_ = false;
+  bool ignore_cursor_ = false;
+  std::optional<Rect> last_geometry_;
+  std::function<void()> on_destroyed_;
+};
+
+}  // namespace quib::platform::gtk
