@@ -147,20 +147,51 @@ function pad(n, width) {
 // ---------------------------------------------------------------------------
 // Copy texts
 
-const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
+/**
+ * Whether `name` is a placeholder name: letters, digits and underscores.
+ * @param {string} name
+ */
+function isPlaceholderName(name) {
+  if (name.length === 0) return false;
+  for (let i = 0; i < name.length; i++) {
+    const c = name.charCodeAt(i);
+    const ok = (c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122) || c === 95;
+    if (!ok) return false;
+  }
+  return true;
+}
 
 /**
  * Replaces every placeholder whose name is among `values` by that value's text
- * and removes every other placeholder.
+ * and removes every other placeholder. A hand-written scan: notes are filled
+ * on every recomputation, and a regular expression with a callback costs
+ * several times more.
  * @param {string} text
  * @param {Record<string, unknown>} [values]
  * @returns {string}
  */
 export function fill(text, values = {}) {
-  return text.replace(PLACEHOLDER, (_, name) => {
-    const value = own(values, name);
-    return value === undefined || value === null ? '' : decimal(value);
-  });
+  let open = text.indexOf('{');
+  if (open < 0) return text;
+  let out = '';
+  let done = 0;
+  while (open >= 0) {
+    const close = text.indexOf('}', open + 1);
+    if (close < 0) break;
+    const name = text.slice(open + 1, close);
+    if (isPlaceholderName(name)) {
+      const value = values[name];
+      // Only texts and numbers are values; this also keeps "{toString}" from
+      // reaching Object.prototype.
+      const replacement = typeof value === 'string' || typeof value === 'number' ? decimal(value) : '';
+      out += text.slice(done, open) + replacement;
+      done = close + 1;
+      open = text.indexOf('{', done);
+    } else {
+      open = text.indexOf('{', open + 1);
+    }
+  }
+  return out + text.slice(done);
 }
 
 /**
@@ -187,7 +218,8 @@ function copyFor(plan, lang) {
  * @param {string} fallback
  */
 function text(copy, key, fallback) {
-  const value = own(copy, key);
+  // Copy keys hold a dot, and nothing inherited is a text: no own-property test needed.
+  const value = copy[key];
   return typeof value === 'string' ? value : fallback;
 }
 
@@ -696,12 +728,13 @@ export function fromLanguages(languages, fallback) {
  * @param {LiveStatus|null|undefined} live
  * @param {number|undefined} now
  * @param {(type: string) => readonly number[]} leadsOf
+ * @param {number} reach how far past `to` events are needed, in ms
  * @returns {DueAlert[]}
  */
-function alertsBetween(plan, serverId, from, to, live, now, leadsOf) {
+function alertsBetween(plan, serverId, from, to, live, now, leadsOf, reach) {
   /** @type {DueAlert[]} */
   const alerts = [];
-  for (const ev of eventsBetween(plan, serverId, from, to + REACH, live, now)) {
+  for (const ev of eventsBetween(plan, serverId, from, to + reach, live, now)) {
     for (const lead of leadsOf(ev.type)) {
       const fireAt = ev.at - lead * MINUTE;
       if (from <= fireAt && fireAt < to) alerts.push({ ev, lead, fireAt, k: `${ev.key}@${lead}` });
@@ -728,7 +761,7 @@ function leadsOfType(type) {
  * @returns {DueAlert[]}
  */
 export function dueBetween(plan, serverId, from, to, live, now) {
-  return alertsBetween(plan, serverId, from, to, live, now, leadsOfType);
+  return alertsBetween(plan, serverId, from, to, live, now, leadsOfType, REACH);
 }
 
 /**
@@ -743,12 +776,21 @@ export function dueBetween(plan, serverId, from, to, live, now) {
  */
 export function wantedBetween(plan, prefs, from, to, live, now) {
   if (prefs.m) return [];
-  /** @param {string} type */
-  const chosen = (type) => {
+  /** @type {Map<string, readonly number[]>} */
+  const chosen = new Map();
+  let longest = 0;
+  for (const type of TYPES) {
     const lead = own(prefs.t, type);
-    return leadsOfType(type).includes(lead) ? [lead] : [];
-  };
-  return alertsBetween(plan, prefs.r, from, to, live, now, chosen);
+    if (!LEADS[type].includes(lead)) continue;
+    chosen.set(type, [lead]);
+    longest = Math.max(longest, lead);
+  }
+  // Without a live status the events of a shorter window are exactly the
+  // first events of a longer one, so the reach can end at the longest chosen
+  // lead. A live status can move openings near the window's end; then the
+  // full reach keeps the result the same as filtering `dueBetween`.
+  const reach = live === undefined || live === null ? longest * MINUTE : REACH;
+  return alertsBetween(plan, prefs.r, from, to, live, now, (type) => chosen.get(type) ?? [], reach);
 }
 
 /**

@@ -227,6 +227,19 @@ test('wantedBetween', async (t) => {
     const keys = wantedBetween(plan, day, start, start + DAY).map((a) => a.k);
     assert.ok(keys.includes(`kr:deadline:${start + DAY + 6 * HOUR}:d@1440`));
   });
+  await t.test('the chosen lead reaches past the window end', () => {
+    const deadlineAt = start + DAY + 6 * HOUR;
+    const cases = [
+      { name: 'deadline 1440', lead: { deadline: 1440 }, to: deadlineAt - DAY + 1, want: [`kr:deadline:${deadlineAt}:d@1440`] },
+      { name: 'deadline 1440, window ends at the alert', lead: { deadline: 1440 }, to: deadlineAt - DAY, want: [] },
+      { name: 'deadline 180', lead: { deadline: 180 }, to: deadlineAt - 180 * MINUTE + 1, want: [`kr:deadline:${deadlineAt}:d@180`] },
+    ];
+    for (const c of cases) {
+      const chosen = { ...prefs, t: { ...prefs.t, boss: -1, daily: -1, ...c.lead } };
+      const from = c.to - HOUR;
+      assert.deepEqual(wantedBetween(plan, chosen, from, c.to).map((a) => a.k), c.want, c.name);
+    }
+  });
   await t.test('muted gives nothing', () => {
     assert.deepEqual(wantedBetween(plan, { ...prefs, m: true }, start, start + DAY), []);
   });
