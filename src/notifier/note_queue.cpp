@@ -1,9 +1,10 @@
 // The note queue's rules: which notes are accepted, which are taken due.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "notifier/code_points.h"
@@ -46,48 +47,70 @@ void forget_old_fired(NotifierState& state, std::int64_t now) {
   });
 }
 
-// Drops the notes that cannot be accepted and cuts the texts of the others,
-// keeping their order. The key is cut before the `fired` lookup: `fired`
-// holds cut keys, so a long key that has fired is still recognised.
-void keep_acceptable(std::vector<Note>& notes, const NotifierState& state, std::int64_t now) {
-  std::erase_if(notes, [&](Note& note) {
-    if (note.key.empty() || is_stale(note.fire_at, now)) return true;
-    cut_to_code_points(note.key, kKeyLimit);
-    if (is_remembered(state, note.key, now)) return true;
-    cut_to_code_points(note.title, kTitleLimit);
-    cut_to_code_points(note.body, kBodyLimit);
-    return false;
-  });
+// Whether `note` can be accepted; if so its texts are cut. The key is cut
+// before the `fired` lookup: `fired` holds cut keys, so a long key that has
+// fired is still recognised.
+bool accept(Note& note, const NotifierState& state, std::int64_t now) {
+  if (note.key.empty() || is_stale(note.fire_at, now)) return false;
+  cut_to_code_points(note.key, kKeyLimit);
+  if (is_remembered(state, note.key, now)) return false;
+  cut_to_code_points(note.title, kTitleLimit);
+  cut_to_code_points(note.body, kBodyLimit);
+  return true;
 }
 
-// Positions of `notes` by `fire_at`, equal instants in received order.
-// Sorting small (instant, position) pairs is much cheaper than moving notes.
-std::vector<std::pair<std::int64_t, std::size_t>> order_by_fire_at(const std::vector<Note>& notes) {
+// Positions of the acceptable notes by `fire_at`, equal instants in
+// received order. Sorting (instant, position) pairs and moving each note
+// once at the end is much cheaper than moving notes while sorting.
+std::vector<std::pair<std::int64_t, std::size_t>> acceptable_by_fire_at(std::vector<Note>& notes,
+                                                                        const NotifierState& state,
+                                                                        std::int64_t now) {
   std::vector<std::pair<std::int64_t, std::size_t>> order;
   order.reserve(notes.size());
-  for (std::size_t i = 0; i < notes.size(); ++i) order.emplace_back(notes[i].fire_at, i);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (accept(notes[i], state, now)) order.emplace_back(notes[i].fire_at, i);
+  }
   // The panel sends its list sorted already.
   if (!std::ranges::is_sorted(order)) std::ranges::sort(order);
   return order;
 }
 
+// A set of keys in one flat table with linear probing: no allocation per
+// key, unlike a node-based set. It holds views, so each viewed key must
+// stay where it is while the table is used.
+class KeyTable {
+ public:
+  explicit KeyTable(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 1)) {}
+
+  // The slot holding a non-empty `key`, or else the empty slot where it
+  // belongs, for the caller to fill.
+  std::string_view& slot_for(std::string_view key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>{}(key)&mask;
+    while (!slots_[i].empty() && slots_[i] != key) i = (i + 1) & mask;
+    return slots_[i];
+  }
+
+ private:
+  std::vector<std::string_view> slots_;  // empty: free
+};
+
 }  // namespace
 
 std::size_t schedule_notes(NotifierState& state, std::vector<Note> notes, std::int64_t now) {
-  keep_acceptable(notes, state, now);
+  const auto order = acceptable_by_fire_at(notes, state, now);
 
   // Walking by instant, the first note seen with a key is the earliest one.
   std::vector<Note> accepted;
-  accepted.reserve(std::min(notes.size(), kQueueLimit));
-  std::unordered_set<std::string_view> seen_keys;
-  seen_keys.reserve(notes.size());
-  for (const auto& [fire_at, position] : order_by_fire_at(notes)) {
+  accepted.reserve(std::min(order.size(), kQueueLimit));
+  KeyTable seen_keys(order.size());
+  for (const auto& [fire_at, position] : order) {
     if (accepted.size() == kQueueLimit) break;
-    Note& note = notes[position];
-    if (seen_keys.contains(note.key)) continue;
-    accepted.push_back(std::move(note));
+    std::string_view& seen = seen_keys.slot_for(notes[position].key);
+    if (!seen.empty()) continue;
+    accepted.push_back(std::move(notes[position]));
     // `accepted` never reallocates (reserved above), so the view stays valid.
-    seen_keys.insert(accepted.back().key);
+    seen = accepted.back().key;
   }
 
   state.pending = std::move(accepted);
