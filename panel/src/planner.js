@@ -431,6 +431,7 @@ function liveOpenings(abyss, period, from, to, live, now) {
     && !(updated < opens && restartBetween(updated, opens));
   if (!trusted) return null;
 
+  /** @type {number[]} */
   const derived = [];
   // Forward: bounded by the window and by the next restart after the status.
   const since = Math.max(opens, updated);

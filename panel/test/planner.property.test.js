@@ -71,7 +71,7 @@ function randomServer(g, valid, around) {
     const windows = Array.from({ length: g.int(0, 12) }, instant).sort((a, b) => a - b);
     if (!valid && g.chance(0.3)) windows.push('soon', null, NaN);
     server.abyss = {
-      kind: g.pick(['estimate', 'server', 'other', undefined]),
+      kind: g.pick(['estimate', 'server', 'server', 'other', undefined]),
       periodMin: period(g.pick([60, 720, 1440, 2880, 4320, g.int(1, 20000)])),
       windows,
       windowMin: g.int(30, 240),
@@ -110,18 +110,23 @@ function randomCase(g) {
   for (const lang of ['zh-TW', 'ja', 'ko', 'en']) if (g.chance(0.7)) plan.copy[lang] = randomCopy(g);
   const from = around + g.int(-3, 3) * DAY + g.int(0, 86_399_999);
   const to = g.chance(0.05) ? from - g.int(0, DAY) : from + g.int(0, 7 * DAY);
-  const now = from + g.int(-5, 5) * DAY;
-  let live;
-  if (g.chance(0.3)) {
-    const at = (offsetMin) => new Date(now + offsetMin * MINUTE).toISOString();
-    live = {
-      source: g.pick(['packet', 'packet-7', 'manual', undefined]),
-      opensAt: g.pick([at(g.int(-3000, 3000)), 'garbage', undefined]),
-      updatedAt: g.pick([at(g.int(-5000, 100)), at(-4320), '2026-13-40T00:00Z']),
-    };
-  }
+  const now = from + g.int(-5, 12) * DAY + g.int(0, 1439) * MINUTE;
   const server = g.pick(['tw', 'jp', 'kr']);
   const lang = g.pick(['zh-TW', 'ja', 'ko', 'en']);
+  let live;
+  if (g.chance(0.4)) {
+    // Mostly statuses that can be trusted: an opening within about two periods of now, updated lately.
+    const periodMin = plan.servers[server]?.abyss?.periodMin;
+    const reach = typeof periodMin === 'number' && periodMin > 0 && periodMin < 1e6 ? Math.round(2.2 * periodMin) : 3000;
+    const at = (offsetMin) => new Date(now + offsetMin * MINUTE).toISOString();
+    live = {
+      source: g.pick(['packet', 'packet-7', 'packet', 'manual', undefined]),
+      opensAt: g.chance(0.9) ? at(g.int(-reach, reach)) : g.pick(['garbage', undefined]),
+      updatedAt: g.pick([at(g.int(-5000, 100)), at(g.int(-600, 0)), at(-4320), '2026-13-40T00:00Z']),
+    };
+    const abyss = plan.servers[server]?.abyss;
+    if (abyss && g.chance(0.5)) abyss.restarts.push(now + g.int(-3 * reach, 3 * reach) * MINUTE);
+  }
   const rawPrefs = g.pick([undefined, null, { t: { boss: 0, deadline: 1440, ward: -1 } }, { r: server, l: lang, q: [22, 6], z: g.int(-900, 900), h: g.int(-2, 25), m: g.chance(0.1) }]);
   return { valid, plan, server, lang, from, to, now, live, rawPrefs };
 }
@@ -134,6 +139,57 @@ function referenceDaily(tz, hour, from, to) {
     if (at >= from && at < to) out.push(at);
   }
   return out.sort((a, b) => a - b);
+}
+
+/** Reference for the abyss openings: the steps as plainly as they can be written, without shortcuts. */
+function referenceAbyssOpens(record, from, to, live, now) {
+  const abyss = record?.abyss;
+  if (!abyss) return [];
+  const P = abyss.periodMin * MINUTE;
+  let openings = abyss.windows.filter((w) => from - P <= w && w < to);
+  if (live && abyss.kind === 'server' && String(live.source).startsWith('packet')) {
+    const O = Date.parse(live.opensAt);
+    const U = Date.parse(live.updatedAt);
+    const restarts = abyss.restarts ?? [];
+    const between = (a, b) => restarts.some((r) => Math.min(a, b) < r && r < Math.max(a, b));
+    if (!Number.isNaN(O) && !Number.isNaN(U) && now - U < 3 * DAY && Math.abs(O - now) < 2 * P && !(U < O && between(U, O))) {
+      const derived = [];
+      const bound = Math.min(Infinity, ...restarts.filter((r) => r > Math.max(O, U)));
+      for (let t = O; t < to && t < bound; t += P) derived.push(t);
+      for (let t = O - P; t >= from - P && !between(t, U); t -= P) derived.push(t);
+      openings = openings.filter((w) => derived.every((d) => Math.abs(w - d) >= 2 * MINUTE));
+      openings.push(...derived);
+    }
+  }
+  return openings.filter((w) => from <= w && w < to).sort((a, b) => a - b);
+}
+
+/** A server-kind abyss with a live status that is usually trusted, and a window near it. */
+function randomAbyssCase(g) {
+  const periodMin = g.pick([60, 180, 720, 1440, 2880, g.int(10, 5000)]);
+  const P = periodMin * MINUTE;
+  const now = g.int(-2e12, 2e12);
+  const near = (periods) => now + Math.round((g.next() - 0.5) * 2 * periods * P);
+  const opensAt = near(2.2);
+  // Instants on the derived series, or just beside it: the edges where an off-by-one would show.
+  const beside = () => opensAt + g.int(-8, 8) * P + g.pick([0, 0, -1, 1, -2 * MINUTE, 2 * MINUTE, 1 - 2 * MINUTE, 2 * MINUTE - 1]);
+  const from = g.chance(0.5) ? beside() : near(6);
+  const to = g.chance(0.5) ? Math.max(from, beside()) : from + g.int(0, 7 * DAY);
+  const record = {
+    abyss: {
+      kind: 'server',
+      periodMin,
+      windows: Array.from({ length: g.int(0, 10) }, () => (g.chance(0.5) ? beside() : near(6))).sort((a, b) => a - b),
+      windowMin: 60,
+      restarts: Array.from({ length: g.int(0, 3) }, () => (g.chance(0.5) ? beside() : near(6))),
+    },
+  };
+  const live = {
+    source: g.chance(0.9) ? 'packet' : 'cache',
+    opensAt: new Date(opensAt).toISOString(),
+    updatedAt: new Date(now - g.int(0, 4 * DAY)).toISOString(),
+  };
+  return { record, from, to, live, now };
 }
 
 /** Checks that only hold for valid plans; throws an AssertionError on the first that fails. */
@@ -155,6 +211,10 @@ function checkValid(c) {
     for (const ev of ruled('weekly')) {
       assert.equal(new Date(ev.at + record.tz * MINUTE).getUTCDay(), record.reset.weekday, 'weekly weekday');
     }
+  }
+  if (record?.abyss && from < to) {
+    const want = referenceAbyssOpens(record, from, to, live, now);
+    assert.deepEqual(planner.abyssOpens(record, from, to, live, now), want, 'abyss openings');
   }
   if (!live && from < to) {
     // Splitting the window changes nothing: no rule depends on where the window starts.
@@ -225,12 +285,22 @@ function runCases({ seed, count, progress }) {
       }
     }
   }
-  Atomics.store(step, 0, count);
+  for (let i = 0; i < count; i++) {
+    Atomics.store(step, 0, count + i);
+    const { record, from, to, live, now } = randomAbyssCase(g);
+    try {
+      const want = referenceAbyssOpens(record, from, to, live, now);
+      assert.deepEqual(planner.abyssOpens(record, from, to, live, now), want, 'abyss openings');
+    } catch (error) {
+      if (failures.length < 5) failures.push(`abyss case ${i}: ${error.message}`);
+    }
+  }
+  Atomics.store(step, 0, 2 * count);
   return { failures, valid };
 }
 
 if (isMainThread) {
-  test(`${CASES} random plans and windows`, async () => {
+  test(`${CASES} random plans and windows, ${CASES} random live abyss statuses`, async () => {
     const progress = new SharedArrayBuffer(4);
     const step = new Int32Array(progress);
     const seed = 20261213;
