@@ -339,7 +339,7 @@ function localHours(tz, hour, from, to, emit) {
 }
 
 // ---------------------------------------------------------------------------
-// Part one: events
+// Events
 
 /**
  * Whether a period in minutes can drive a series: positive and finite.
@@ -495,6 +495,122 @@ function event(server, type, at) {
 }
 
 /**
+ * Boss events: every local instant of each listed hour, in list order.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {PlanEvent[]} events
+ */
+function bossEvents(id, server, from, to, events) {
+  const boss = server.boss;
+  if (!isSet(boss) || !isNum(server.tz)) return;
+  const liveMin = own(boss, 'liveMin');
+  for (const hour of listOf(own(boss, 'hours'))) {
+    if (!isNum(hour)) continue;
+    localHours(server.tz, hour, from, to, (at) => {
+      const ev = event(id, 'boss', at);
+      ev.end = at + liveMin * MINUTE;
+      events.push(ev);
+    });
+  }
+}
+
+/**
+ * Ward events: every full local hour.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {PlanEvent[]} events
+ */
+function wardEvents(id, server, from, to, events) {
+  if (!isSet(server.ward) || !isNum(server.tz)) return;
+  for (let hour = 0; hour < 24; hour++) {
+    localHours(server.tz, hour, from, to, (at) => events.push(event(id, 'ward', at)));
+  }
+}
+
+/**
+ * Swap events: the series anchor + k × period that falls in the window.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {PlanEvent[]} events
+ */
+function swapEvents(id, server, from, to, events) {
+  const swap = server.swap;
+  if (!isSet(swap) || !validPeriod(own(swap, 'periodMin')) || !isNum(own(swap, 'anchor'))) return;
+  const period = swap.periodMin * MINUTE;
+  series(swap.anchor, period, Math.ceil((from - swap.anchor) / period), from, to,
+    (at) => events.push(event(id, 'swap', at)));
+}
+
+/**
+ * Daily reset events, each followed by a weekly one on the weekly reset's weekday.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {PlanEvent[]} events
+ */
+function resetEvents(id, server, from, to, events) {
+  const { tz } = server;
+  const hour = own(server.reset, 'hour');
+  if (!isNum(tz) || !isNum(hour)) return;
+  const weekday = own(server.reset, 'weekday');
+  localHours(tz, hour, from, to, (at) => {
+    events.push(event(id, 'daily', at));
+    if (weekdayIn(tz, at) === weekday) events.push(event(id, 'weekly', at));
+  });
+}
+
+/**
+ * Abyss events at the openings of `abyssOpens`.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {LiveStatus|null|undefined} live
+ * @param {number|undefined} now
+ * @param {PlanEvent[]} events
+ */
+function abyssEvents(id, server, from, to, live, now, events) {
+  const abyss = server.abyss;
+  if (!isRecord(abyss)) return;
+  const est = abyss.kind === 'estimate';
+  for (const at of abyssOpens(/** @type {ServerRecord} */ (server), from, to, live, now)) {
+    const ev = event(id, 'abyss', at);
+    ev.end = at + abyss.windowMin * MINUTE;
+    ev.est = est;
+    events.push(ev);
+  }
+}
+
+/**
+ * One-off events, in list order; optional fields are copied only when present.
+ * @param {string} id
+ * @param {Record<string, any>} server
+ * @param {number} from
+ * @param {number} to
+ * @param {PlanEvent[]} events
+ */
+function onceEvents(id, server, from, to, events) {
+  for (const entry of listOf(server.once)) {
+    if (!isRecord(entry) || !isNum(entry.at) || !(from <= entry.at && entry.at < to)) continue;
+    const ev = event(id, String(entry.t), entry.at);
+    ev.key += `:${entry.id ?? ''}`;
+    if (entry.end !== undefined) ev.end = entry.end;
+    if (entry.what !== undefined) ev.what = entry.what;
+    if (entry.en !== undefined) ev.en = entry.en;
+    if (entry.kind !== undefined) ev.kind = entry.kind;
+    if (entry.more !== undefined) ev.more = entry.more;
+    events.push(ev);
+  }
+}
+
+/**
  * The events of one server with from ≤ at < to, ascending by `at`; events at
  * the same instant keep the order boss, ward, swap, daily/weekly, abyss, once.
  *
@@ -514,77 +630,18 @@ export function eventsBetween(plan, serverId, from, to, live, now) {
   if (!isRecord(server) || !(from < to)) return [];
   /** @type {PlanEvent[]} */
   const events = [];
-  const tz = server.tz;
-  const zoned = isNum(tz);
-
-  const boss = server.boss;
-  if (isSet(boss) && zoned) {
-    const liveMin = own(boss, 'liveMin');
-    for (const hour of listOf(own(boss, 'hours'))) {
-      if (!isNum(hour)) continue;
-      localHours(tz, hour, from, to, (at) => {
-        const ev = event(serverId, 'boss', at);
-        ev.end = at + liveMin * MINUTE;
-        events.push(ev);
-      });
-    }
-  }
-
-  if (isSet(server.ward) && zoned) {
-    for (let hour = 0; hour < 24; hour++) {
-      localHours(tz, hour, from, to, (at) => events.push(event(serverId, 'ward', at)));
-    }
-  }
-
-  const swap = server.swap;
-  if (isSet(swap) && validPeriod(own(swap, 'periodMin')) && isNum(own(swap, 'anchor'))) {
-    const period = swap.periodMin * MINUTE;
-    const anchor = swap.anchor;
-    series(anchor, period, Math.ceil((from - anchor) / period), from, to,
-      (at) => events.push(event(serverId, 'swap', at)));
-  }
-
-  const resetHour = own(server.reset, 'hour');
-  if (zoned && isNum(resetHour)) {
-    const weekday = own(server.reset, 'weekday');
-    localHours(tz, resetHour, from, to, (at) => {
-      events.push(event(serverId, 'daily', at));
-      if (weekdayIn(tz, at) === weekday) events.push(event(serverId, 'weekly', at));
-    });
-  }
-
-  const abyss = server.abyss;
-  if (isRecord(abyss)) {
-    const est = abyss.kind === 'estimate';
-    for (const at of abyssOpens(/** @type {ServerRecord} */ (server), from, to, live, now)) {
-      const ev = event(serverId, 'abyss', at);
-      ev.end = at + abyss.windowMin * MINUTE;
-      ev.est = est;
-      events.push(ev);
-    }
-  }
-
-  for (const entry of listOf(server.once)) {
-    if (!isRecord(entry)) continue;
-    const at = entry.at;
-    if (!isNum(at) || !(from <= at && at < to)) continue;
-    const type = String(entry.t);
-    const ev = event(serverId, type, at);
-    ev.key += `:${entry.id ?? ''}`;
-    if (entry.end !== undefined) ev.end = entry.end;
-    if (entry.what !== undefined) ev.what = entry.what;
-    if (entry.en !== undefined) ev.en = entry.en;
-    if (entry.kind !== undefined) ev.kind = entry.kind;
-    if (entry.more !== undefined) ev.more = entry.more;
-    events.push(ev);
-  }
-
+  bossEvents(serverId, server, from, to, events);
+  wardEvents(serverId, server, from, to, events);
+  swapEvents(serverId, server, from, to, events);
+  resetEvents(serverId, server, from, to, events);
+  abyssEvents(serverId, server, from, to, live, now, events);
+  onceEvents(serverId, server, from, to, events);
   // Array.prototype.sort is stable: equal instants keep the generation order.
   return events.sort((a, b) => a.at - b.at);
 }
 
 // ---------------------------------------------------------------------------
-// Part two: preferences
+// Preferences and due alerts
 
 /**
  * A new preferences record with the defaults.

@@ -198,7 +198,6 @@ test('abyss live status', async (t) => {
   const iso = (ms) => new Date(ms).toISOString();
   const live = (over = {}) => ({ source: 'packet:v2', opensAt: iso(O), updatedAt: iso(now - HOUR), ...over });
   const server = (over = {}) => ({ abyss: { kind: 'server', periodMin: 2880, windows: plain, windowMin: 60, ...over } });
-  const derived = [O - P, O, O + P]; // in the window: O − P lies before it
 
   const cases = [
     { name: 'no status: the plan windows', args: [server(), undefined], want: [plain[1], plain[2]] },
@@ -235,8 +234,6 @@ test('abyss live status', async (t) => {
       assert.deepEqual(abyssOpens(record, c.from ?? from, c.to ?? to, status, c.now ?? now), c.want);
     });
   }
-  // Sanity of the fixture itself: O − P lies before the window.
-  assert.ok(derived[0] < from);
 });
 
 test('live status with a zone offset and without one', () => {
