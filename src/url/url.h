@@ -14,9 +14,9 @@ struct Url {
   std::string scheme;  // lower case, without ":"
   std::string username;
   std::string password;
-  std::optional<std::string> host;  // serialized: "example.com", "1.2.3.4", "[::1]"
-  std::optional<std::uint16_t> port;  // absent when it is the scheme's default
-  std::string path;  // serialized path: "/a/b" or an opaque path
+  std::optional<std::string> host;      // serialized: "example.com", "1.2.3.4", "[::1]"
+  std::optional<std::uint16_t> port;    // absent when it is the scheme's default
+  std::string path;                     // serialized path: "/a/b" or an opaque path
   std::optional<std::string> query;     // without "?"
   std::optional<std::string> fragment;  // without "#"
 
