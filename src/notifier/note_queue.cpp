@@ -86,7 +86,8 @@ class KeyTable {
   // belongs, for the caller to fill.
   std::string_view& slot_for(std::string_view key) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = std::hash<std::string_view>{}(key)&mask;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    std::size_t i = hash & mask;
     while (!slots_[i].empty() && slots_[i] != key) i = (i + 1) & mask;
     return slots_[i];
   }
