@@ -26,7 +26,7 @@ import {
   startXvfb,
   xdotool,
 } from './lib/desktop.mjs';
-import { Child, waitFor, withTimeout } from './lib/processes.mjs';
+import { Child, runChecked, waitFor, withTimeout } from './lib/processes.mjs';
 
 export { waitFor, ControlError };
 
@@ -244,6 +244,7 @@ export class App {
       fs.writeFileSync(this.settingsFile, settingsText ?? JSON.stringify(settings, null, 2));
     }
     fs.rmSync(this.controlPath, { force: true });
+    this.startedAt = Date.now();
     this.siteOffset = this.session.site.offset();
     this.notificationOffset = this.session.notificationLog ? logOffset(this.session.notificationLog) : 0;
     this.child = new Child(QUIB_BIN, [], {
@@ -328,6 +329,44 @@ export class App {
   /** Desktop notifications shown since this run started. */
   notifications() {
     return this.session.notifications(this.notificationOffset);
+  }
+
+  /**
+   * This run's tray icon as registered with the fake watcher (session option
+   * `watcher`): {bus, path}. Waits for the registration.
+   */
+  async trayItem({ timeout = 15_000 } = {}) {
+    const registration = await waitFor(
+      () => this.session.trayRegistrations().filter((r) => r.t >= this.startedAt).at(-1),
+      { timeout, message: 'the tray icon to register' },
+    );
+    const { service, sender } = registration;
+    return service.startsWith('/') ? { bus: sender, path: service } : { bus: service, path: '/StatusNotifierItem' };
+  }
+
+  /** Runs tests/e2e/tray-menu.py against this run's tray icon. */
+  async trayCommand(...args) {
+    const { bus, path: itemPath } = await this.trayItem();
+    return runChecked('/usr/bin/python3', [path.join(HERE, 'tray-menu.py'), bus, itemPath, ...args], {
+      env: this.session.env,
+    });
+  }
+
+  /** The tray menu's entries: {id, label, type, toggleType, toggleState, enabled, visible}. */
+  async trayMenu() {
+    return JSON.parse(await this.trayCommand('layout'));
+  }
+
+  /** Chooses the tray menu entry with this label, as a click in the menu does. */
+  async trayChoose(label) {
+    const entry = (await this.trayMenu()).find((e) => e.label === label);
+    if (!entry) throw new Error(`no tray menu entry "${label}"`);
+    await this.trayCommand('click', String(entry.id));
+  }
+
+  /** A primary (left) click on the tray icon. */
+  trayActivate() {
+    return this.trayCommand('activate');
   }
 
   /** The X window id of a window of this program, matched by its size and position. */

@@ -12,8 +12,9 @@ const CASE = { timeout: 90_000 };
 
 let session;
 before(async () => {
-  // openbox: minimizing and closing a window need a window manager.
-  session = await startSession({ name: 'startup', windowManager: true });
+  // openbox: minimizing and closing a window need a window manager; the
+  // watcher lets the test choose Quit in the tray menu.
+  session = await startSession({ name: 'startup', windowManager: true, watcher: true });
 });
 after(() => session?.close());
 
@@ -139,4 +140,38 @@ test('a second start during a first run brings back the settings window', CASE, 
   await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown again' });
   assert.ok(app.running, 'the first instance ended');
   assert.deepEqual(await app.windows(), ['panel']);
+});
+
+test('Quit in the tray menu ends with status 0 and the next start restores the companion window', CASE, async (t) => {
+  const first = await session.launch(t, { settings: { locale: 'ja' } });
+  const shown = await first.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
+  const xid = await first.xid('companion');
+  await session.xdotool('windowsize', '--sync', xid, '420', '600');
+  await session.xdotool('windowmove', '--sync', xid, String(shown.x + 150), String(shown.y + 40));
+  const moved = await first.waitForWindow(
+    'companion',
+    (w) => w.width === 420 && w.height === 600 && w.x !== shown.x && w.y !== shown.y,
+    { message: 'the companion window to be resized and moved' },
+  );
+  // The settings window is left out of the kept state: resize it too.
+  await first.trayChoose('設定…');
+  await first.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown' });
+  await session.xdotool('windowsize', '--sync', await first.xid('panel'), '520', '720');
+  await first.waitForWindow('panel', (w) => w.width === 520, { message: 'the settings window to be resized' });
+  const stateFile = path.join(first.configDir, '.window-state.json');
+  assert.ok(!fs.existsSync(stateFile), 'the window state was written before Quit');
+
+  await first.trayChoose('終了');
+  assert.deepEqual(await first.waitExit(), { code: 0, signal: null });
+  assert.ok(fs.existsSync(stateFile), 'Quit wrote no window state');
+
+  const second = await session.launch(t, { reuseHomeOf: first });
+  const restored = await second.waitForWindow('companion', (w) => w.visible, {
+    message: 'the companion window to be shown',
+  });
+  const rect = ({ x, y, width, height }) => ({ x, y, width, height });
+  assert.deepEqual(rect(restored), rect(moved));
+  await second.trayChoose('設定…');
+  const panel = await second.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown' });
+  assert.deepEqual([panel.width, panel.height], [440, 680], 'the settings window did not open at its default size');
 });
