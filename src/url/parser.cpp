@@ -3,7 +3,6 @@
 // URL and without a state override: it reads absolute URLs only. Step numbers
 // in the comments are the standard's.
 #include <cstdint>
-#include <vector>
 
 #include "url/code_points.h"
 #include "url/errors.h"
@@ -119,7 +118,6 @@ class Parser {
   // Where a special URL's authority or path segment ends.
   bool ends_special_segment(int c) const { return special_ && c == '\\'; }
   void shorten_path();
-  std::string serialize_path() const;
 
   const std::string input_;
   std::ptrdiff_t pointer_ = 0;
@@ -132,7 +130,9 @@ class Parser {
   Url url_;
   bool special_ = false;
   bool opaque_path_ = false;
-  std::vector<std::string> path_;  // segments, unless the path is opaque
+  // Unless the path is opaque it is kept serialized, "/" before each segment
+  // ("/a/b", "/" for one empty segment), so ".." removes from the last "/".
+  std::string path_;
 };
 
 std::expected<Url, std::string_view> Parser::run() {
@@ -146,7 +146,7 @@ std::expected<Url, std::string_view> Parser::run() {
     if (pointer_ >= size()) break;
     ++pointer_;
   }
-  url_.path = opaque_path_ ? std::move(url_.path) : serialize_path();
+  if (!opaque_path_) url_.path = std::move(path_);
   return std::move(url_);
 }
 
@@ -459,15 +459,16 @@ Parser::Step Parser::path_state(int c) {
   // one of them it ends with an empty segment ("/a/.." is "/").
   if (is_double_dot_segment(buffer_)) {
     shorten_path();
-    if (!ends_segment) path_.emplace_back();
+    if (!ends_segment) path_ += '/';
   } else if (is_single_dot_segment(buffer_)) {
-    if (!ends_segment) path_.emplace_back();
+    if (!ends_segment) path_ += '/';
   } else {
     // 1.4.1. A drive letter in first place is written "C:" ("C|" is old style).
     if (url_.scheme == "file" && path_.empty() && is_windows_drive_letter(buffer_)) {
       buffer_[1] = ':';
     }
-    path_.push_back(std::move(buffer_));
+    path_ += '/';
+    path_ += buffer_;
   }
   // 1.5-1.7.
   buffer_.clear();
@@ -522,21 +523,14 @@ Parser::Step Parser::fragment_state(int c) {
 
 // https://url.spec.whatwg.org/#shorten-a-urls-path
 void Parser::shorten_path() {
+  if (path_.empty()) return;
+  const std::size_t last_slash = path_.rfind('/');
   // A file URL's drive letter stays: "file:///C:/.." is "file:///C:/".
-  if (url_.scheme == "file" && path_.size() == 1 && is_normalized_windows_drive_letter(path_[0])) {
+  if (url_.scheme == "file" && last_slash == 0 &&
+      is_normalized_windows_drive_letter(std::string_view(path_).substr(1))) {
     return;
   }
-  if (!path_.empty()) path_.pop_back();
-}
-
-// https://url.spec.whatwg.org/#url-path-serializer
-std::string Parser::serialize_path() const {
-  std::string out;
-  for (const std::string& segment : path_) {
-    out += '/';
-    out += segment;
-  }
-  return out;
+  path_.erase(last_slash);
 }
 
 }  // namespace

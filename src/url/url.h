@@ -26,7 +26,9 @@ struct Url {
 };
 
 // Reads `input` as an absolute URL. The error is a short text saying why the
-// input is not one (for example "relative URL without a base").
+// input is not one (for example "relative URL without a base"); the texts are
+// listed in url/errors.h. Input that is not well-formed UTF-8 is read as if
+// each ill-formed byte sequence were U+FFFD. Pure: may be called from any thread.
 std::expected<Url, std::string> parse(std::string_view input);
 
 }  // namespace quib::url
