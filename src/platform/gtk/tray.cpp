@@ -118,7 +118,7 @@ GDBusMessage* answer_activate(GDBusConnection* bus, GDBusMessage* message, gbool
 // The icon as a file for the tray host, which reads icons by name from a
 // folder. Rewritten only when it differs.
 Result<std::string> write_icon(const TrayLook& look) {
-  const PageAsset* asset = find_page_asset("quib://localhost/icon.png");
+  const PageAsset* asset = find_page_asset(page_url("icon.png"));
   GBytesPtr bytes(asset != nullptr ? g_resources_lookup_data(resource_path(*asset).c_str(),
                                                              G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
                                    : nullptr);
@@ -130,17 +130,20 @@ Result<std::string> write_icon(const TrayLook& look) {
   std::error_code error;
   std::filesystem::create_directories(look.icon_dir, error);
   if (error) return std::unexpected("cannot write the tray icon: " + error.message());
-  std::ifstream existing(file, std::ios::binary);
-  std::string current((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-  if (current != std::string_view(data, size)) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
-    if (!out) return std::unexpected("cannot write the tray icon: " + file.string());
+  gchar* raw = nullptr;
+  gsize length = 0;
+  bool same = g_file_get_contents(file.c_str(), &raw, &length, nullptr) &&
+              std::string_view(raw, length) == std::string_view(data, size);
+  g_free(raw);
+  ErrorSlot failure;
+  if (!same && !g_file_set_contents(file.c_str(), data, static_cast<gssize>(size), failure.out())) {
+    return std::unexpected("cannot write the tray icon: " + failure.message());
   }
   return name;
 }
 
 }  // namespace
+
 Result<std::unique_ptr<Tray>> Tray::create(const TrayOptions& options, const TrayLook& look) {
   ErrorSlot error;
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));

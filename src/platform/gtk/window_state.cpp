@@ -1,10 +1,9 @@
 #include "platform/gtk/window_state.h"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
+
+#include "platform/gtk/glib_ptr.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -63,30 +62,24 @@ bool intersects_any(const Rect& window, const std::vector<Rect>& monitors) {
 }
 
 WindowStates read_window_states(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
-  return parse_window_states(text);
+  // GLib rather than a stream: reading a folder must fail, not throw.
+  gchar* raw = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(file.c_str(), &raw, &length, nullptr)) return {};
+  GCharPtr contents(raw);
+  return parse_window_states(std::string_view(contents.get(), length));
 }
 
 Status write_window_states(const std::filesystem::path& file, const WindowStates& states) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return std::unexpected(error.message());
-  auto temporary = file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << render_window_states(states);
-    out.flush();
-    if (!out) return std::unexpected("cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    std::string cause = error.message();
-    std::filesystem::remove(temporary, error);
-    return std::unexpected(cause);
+  // Writes a temporary file in the same folder and renames it over `file`.
+  std::string text = render_window_states(states);
+  ErrorSlot failure;
+  if (!g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()),
+                           failure.out())) {
+    return std::unexpected(failure.message());
   }
   return {};
 }
