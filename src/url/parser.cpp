@@ -110,11 +110,13 @@ class Parser {
   Step query_state(int c);
   Step fragment_state(int c);
 
-  int code_point_at(std::ptrdiff_t index) const {
+  // The states read UTF-8 bytes, not code points (code_points.h says why
+  // that reads the same); kEof past either end.
+  int byte_at(std::ptrdiff_t index) const {
     return index >= 0 && index < size() ? static_cast<unsigned char>(input_[index]) : kEof;
   }
   std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(input_.size()); }
-  bool remaining_starts_with(char c) const { return code_point_at(pointer_ + 1) == c; }
+  bool remaining_starts_with(char c) const { return byte_at(pointer_ + 1) == c; }
   // Where a special URL's authority or path segment ends.
   bool ends_special_segment(int c) const { return special_ && c == '\\'; }
   void shorten_path();
@@ -140,7 +142,7 @@ std::expected<Url, std::string_view> Parser::run() {
   if (input_.empty()) return std::unexpected(errors::kInvalidUrl);
   // 9. Run the states; after a run that ended on the EOF code point, stop.
   while (true) {
-    if (Step step = run_state(code_point_at(pointer_)); !step) {
+    if (Step step = run_state(byte_at(pointer_)); !step) {
       return std::unexpected(step.error());
     }
     if (pointer_ >= size()) break;
@@ -283,7 +285,7 @@ Parser::Step Parser::authority_state(int c) {
         continue;
       }
       std::string& target = password_token_seen_ ? url_.password : url_.username;
-      append_percent_encoded(target, std::string_view(&byte, 1), EncodeSet::kUserinfo);
+      append_percent_encoded(target, byte, EncodeSet::kUserinfo);
     }
     // 1.5.
     buffer_.clear();
@@ -451,8 +453,7 @@ Parser::Step Parser::path_state(int c) {
   const bool ends_segment = c == '/' || ends_special_segment(c);
   if (!(c == kEof || ends_segment || c == '?' || c == '#')) {
     // 2.
-    const char byte = static_cast<char>(c);
-    append_percent_encoded(buffer_, std::string_view(&byte, 1), EncodeSet::kPath);
+    append_percent_encoded(buffer_, static_cast<char>(c), EncodeSet::kPath);
     return {};
   }
   // 1.2-1.4. "." and ".." (also as "%2e") are resolved; when the path ends on
@@ -491,8 +492,7 @@ Parser::Step Parser::opaque_path_state(int c) {
     url_.fragment = "";
     state_ = State::kFragment;
   } else if (c != kEof) {
-    const char byte = static_cast<char>(c);
-    append_percent_encoded(url_.path, std::string_view(&byte, 1), EncodeSet::kC0Control);
+    append_percent_encoded(url_.path, static_cast<char>(c), EncodeSet::kC0Control);
   }
   return {};
 }
@@ -505,8 +505,7 @@ Parser::Step Parser::query_state(int c) {
     url_.fragment = "";
     state_ = State::kFragment;
   } else if (c != kEof) {
-    const char byte = static_cast<char>(c);
-    append_percent_encoded(*url_.query, std::string_view(&byte, 1),
+    append_percent_encoded(*url_.query, static_cast<char>(c),
                            special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
   }
   return {};
@@ -515,8 +514,7 @@ Parser::Step Parser::query_state(int c) {
 // https://url.spec.whatwg.org/#fragment-state
 Parser::Step Parser::fragment_state(int c) {
   if (c != kEof) {
-    const char byte = static_cast<char>(c);
-    append_percent_encoded(*url_.fragment, std::string_view(&byte, 1), EncodeSet::kFragment);
+    append_percent_encoded(*url_.fragment, static_cast<char>(c), EncodeSet::kFragment);
   }
   return {};
 }

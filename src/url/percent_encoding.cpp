@@ -40,18 +40,20 @@ bool is_in_encode_set(char byte, EncodeSet set) {
   return true;
 }
 
-void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+void append_percent_encoded(std::string& out, char byte, EncodeSet set) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char byte : bytes) {
-    if (!is_in_encode_set(byte, set)) {
-      out += byte;
-      continue;
-    }
-    const auto b = static_cast<unsigned char>(byte);
-    out += '%';
-    out += kHex[b >> 4];
-    out += kHex[b & 0x0F];
+  if (!is_in_encode_set(byte, set)) {
+    out += byte;
+    return;
   }
+  const auto b = static_cast<unsigned char>(byte);
+  out += '%';
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
+void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+  for (char byte : bytes) append_percent_encoded(out, byte, set);
 }
 
 std::string percent_decode(std::string_view input) {

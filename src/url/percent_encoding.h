@@ -22,6 +22,7 @@ bool is_in_encode_set(char byte, EncodeSet set);
 
 // Appends `bytes` to `out`, writing each byte in `set` as "%XX".
 void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set);
+void append_percent_encoded(std::string& out, char byte, EncodeSet set);
 
 // Turns every "%XX" with two hex digits into its byte; other "%" stay as they are.
 std::string percent_decode(std::string_view input);

@@ -1,9 +1,9 @@
 // Differential test of the URL reader against node's built-in URL parser.
 //
 // Runs url_probe (env URL_PROBE, default build/tests/url_probe) over the
-// hand-picked inputs of corpus.json, seeded mutations of them and very long
-// inputs, and requires the href, or the failure, that `new URL(input)` gives
-// without a base. Where node itself departs from the URL Standard the reader
+// hand-picked inputs of corpus.json, seeded mutations of them, a sweep of
+// characters through every part of a URL and very long inputs, and requires
+// the href, or the failure, that `new URL(input)` gives without a base. Where node itself departs from the URL Standard the reader
 // follows the standard; those inputs are listed in allowlist.json with both
 // results and the reason. An entry whose results change fails the test, so
 // the list stays exact. list-disagreements.mjs prints new candidates.
@@ -14,7 +14,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { generateInputs } from './generate.mjs';
-import { GENERATED_COUNT, generatedInputs, handPickedInputs, longInputs } from './inputs.mjs';
+import { GENERATED_COUNT, characterSweepInputs, generatedInputs, handPickedInputs, longInputs } from './inputs.mjs';
 import { disagreements } from './probe.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -68,6 +68,10 @@ test('generated mutations read as node reads them', (t) => {
   const inputs = generatedInputs();
   assert.equal(inputs.length, GENERATED_COUNT);
   assertAgreement(t, inputs);
+});
+
+test('every character in every part of a URL reads as node reads it', (t) => {
+  assertAgreement(t, characterSweepInputs());
 });
 
 test('long inputs read as node reads them', (t) => {

@@ -114,6 +114,28 @@ export function generateInputs({ seed, count, bases }) {
   return out;
 }
 
+// Where a character can stand in a URL: scheme, host (special, opaque, file,
+// IPv4, IPv6), userinfo, port, path, query, fragment, opaque path.
+const SWEEP_TEMPLATES = [
+  'X://h/', 'aX:b', 'https://X/', 'foo://X/', 'file://hX/', 'https://1.X/', 'https://[::X]/',
+  'https://uX:pX@h/', 'https://h:8X/', 'https://h/aX/', 'https://h/X./', 'https://h/.X/',
+  'https://h/?aX', 'foo://h/?aX', 'https://h/#aX', 'foo:aX', 'file:///aX',
+];
+const SWEEP_EXTRA = [
+  0x00a0, 0x1680, 0x2028, 0x202e, 0x3000, 0x3002, 0xff0e, 0xff61, 0x200b, 0x200c, 0x200d, 0x2060,
+  0xfeff, 0x034f, 0x180b, 0xfe00, 0xe0100, 0xfffd, 0xfffe, 0xffff, 0x1f600, 0x10ffff, 0xe0001,
+  0x2488, 0x2603, 0x0378, 0x05d0, 0x0627, 0x0661, 0x4e00, 0xff21, 0xff41, 0xff10, 0x212a, 0x2126,
+  0x1e9e, 0x115f, 0x3164,
+];
+
+/** Every character up to U+02FF, and some chosen ones above, in every part of a URL. */
+export function characterSweepInputs() {
+  const characters = [];
+  for (let c = 0; c < 0x300; c += 1) characters.push(String.fromCodePoint(c));
+  for (const c of SWEEP_EXTRA) characters.push(String.fromCodePoint(c));
+  return SWEEP_TEMPLATES.flatMap((template) => characters.map((c) => template.replaceAll('X', c)));
+}
+
 /** Inputs of 100 KB to 1 MB that would show quadratic behaviour or recursion limits. */
 export function longInputs() {
   const megabyte = 1 << 20;

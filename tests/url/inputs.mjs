@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { generateInputs, longInputs } from './generate.mjs';
+import { characterSweepInputs, generateInputs, longInputs } from './generate.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -23,4 +23,4 @@ export function generatedInputs() {
   return generateInputs({ seed: GENERATED_SEED, count: GENERATED_COUNT, bases: handPickedInputs() });
 }
 
-export { longInputs };
+export { characterSweepInputs, longInputs };

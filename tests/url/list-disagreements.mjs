@@ -8,14 +8,14 @@ import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { generatedInputs, handPickedInputs, longInputs } from './inputs.mjs';
+import { characterSweepInputs, generatedInputs, handPickedInputs, longInputs } from './inputs.mjs';
 import { disagreements } from './probe.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const known = new Set(
   JSON.parse(readFileSync(resolve(here, 'allowlist.json'), 'utf8')).entries.map((/** @type {{input: string}} */ e) => e.input),
 );
-const inputs = [...handPickedInputs(), ...generatedInputs(), ...longInputs()];
+const inputs = [...handPickedInputs(), ...generatedInputs(), ...characterSweepInputs(), ...longInputs()];
 for (const row of disagreements(inputs)) {
   if (!known.has(row.input)) console.log(`${JSON.stringify({ ...row, reason: '' })},`);
 }
