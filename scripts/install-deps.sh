@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
-  libkeybinder-3.0-dev libsodium-dev libcurl4-openssl-dev libidn2-dev nlohmann-json3-dev
+  libkeybinder-3.0-dev libsodium-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nodejs npm openssl minisign
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
