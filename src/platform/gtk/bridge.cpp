@@ -18,15 +18,21 @@ constexpr const char* kHandlerName = "quib";
 // answer and the last release are both handed there.
 class PendingReply {
  public:
-  PendingReply(const MainThread& main, WebKitScriptMessageReply* reply, JSCContext* context)
+  PendingReply(const MainThread& main, WebKitScriptMessageReply* reply, JSCContext* context,
+               std::string command)
       : main_(main),
         reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+        context_(JSC_CONTEXT(g_object_ref(context))),
+        command_(std::move(command)) {}
 
   ~PendingReply() {
     WebKitScriptMessageReply* reply = reply_;
     JSCContext* context = context_;
-    main_.run_or_post([reply, context] {
+    // A handler that dropped the call unanswered failed it: WebKit alone
+    // would resolve the page's promise as a success with no value.
+    std::string error = answered_ ? std::string() : "no reply from " + command_;
+    main_.run_or_post([reply, context, error] {
+      if (!error.empty()) webkit_script_message_reply_return_error_message(reply, error.c_str());
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
@@ -44,8 +50,8 @@ class PendingReply {
   }
 
   static std::shared_ptr<PendingReply> make(const MainThread& main, WebKitScriptMessageReply* reply,
-                                            JSCContext* context) {
-    auto pending = std::make_shared<PendingReply>(main, reply, context);
+                                            JSCContext* context, std::string command) {
+    auto pending = std::make_shared<PendingReply>(main, reply, context, std::move(command));
     pending->self_ = pending;
     return pending;
   }
@@ -68,6 +74,7 @@ class PendingReply {
   const MainThread& main_;
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  std::string command_;
   std::atomic<bool> answered_ = false;
   std::weak_ptr<PendingReply> self_;
 };
@@ -119,17 +126,15 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
 
 void Bridge::dispatch(const std::string& label, JSCValue* message,
                       WebKitScriptMessageReply* reply) {
-  auto pending = PendingReply::make(main_, reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message)) {
-    pending->complete(std::unexpected(std::string("invalid bridge message")));
-    return;
-  }
-  auto call = parse_bridge_call(take_string(jsc_value_to_string(message)));
+  auto call = jsc_value_is_string(message)
+                  ? parse_bridge_call(take_string(jsc_value_to_string(message)))
+                  : std::unexpected(std::string("invalid bridge message"));
   if (!call) {
-    pending->complete(std::unexpected(call.error()));
+    webkit_script_message_reply_return_error_message(reply, call.error().c_str());
     return;
   }
   std::string command = call->command;
+  auto pending = PendingReply::make(main_, reply, jsc_value_get_context(message), command);
   Invocation invocation{command, label, std::move(call->args),
                         [pending](Result<Json> result) { pending->complete(std::move(result)); }};
   if (!handler_ || handler_(std::move(invocation)) == Dispatch::Declined) {
