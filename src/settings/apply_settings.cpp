@@ -23,9 +23,8 @@ std::expected<Json, std::string> apply_settings(App& app, Settings candidate) {
     if (app.shell.window_exists(kCompanionLabel)) {
       if (old.locale != next.locale) navigate_companion(app, *next.locale);
     } else {
-      auto opened = call_on_main(app.shell, [&app, locale = *next.locale] {
-        return open_companion_window(app, locale);
-      });
+      auto opened = call_on_main(
+          app.shell, [&app, locale = *next.locale] { return open_companion_window(app, locale); });
       if (!opened) return std::unexpected(opened.error());
     }
   }

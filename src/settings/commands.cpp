@@ -100,7 +100,8 @@ const std::vector<Command>& commands() {
          auto value = argument(args, "schedule_notes", "notes");
          if (!value) return std::unexpected(value.error());
          auto notes = read_notes(**value);
-         if (!notes) return std::unexpected(argument_error("schedule_notes", "notes", notes.error()));
+         if (!notes)
+           return std::unexpected(argument_error("schedule_notes", "notes", notes.error()));
          return Body([&app, n = std::move(*notes)]() mutable {
            return Result<Json>(Json(schedule_notes(app, std::move(n))));
          });
@@ -124,9 +125,8 @@ const std::vector<Command>& commands() {
        }},
       {"install_update", RunsOn::TaskPool,
        [](App& app, const Json& args) {
-         return no_arguments(app, args, [] {
-           return Result<Json>(std::unexpected(std::string("no update")));
-         });
+         return no_arguments(
+             app, args, [] { return Result<Json>(std::unexpected(std::string("no update"))); });
        }},
   };
   return kCommands;

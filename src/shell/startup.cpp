@@ -58,8 +58,8 @@ platform::Status setup(platform::Platform& shell, Program& program, StartOptions
   if (auto tray = build_tray(app); !tray) write_stderr("tray unavailable: " + tray.error());
   register_shortcuts(app);
 
-  auto started =
-      start_notifier_thread(app, std::move(options.clock), with_default_update_check(options.hooks));
+  auto started = start_notifier_thread(app, std::move(options.clock),
+                                       with_default_update_check(options.hooks));
   if (!started) {
     write_stderr("spawn notifier thread: " + started.error());
     shell.quit(1);

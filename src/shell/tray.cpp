@@ -14,8 +14,8 @@
 namespace quib {
 namespace {
 
-constexpr std::array<std::string_view, 7> kItemIds = {"show",   "top",    "click", "settings",
-                                                      "site",   "update", "quit"};
+constexpr std::array<std::string_view, 7> kItemIds = {"show", "top",    "click", "settings",
+                                                      "site", "update", "quit"};
 
 std::string update_label(std::string_view locale, const std::optional<AvailableUpdate>& update) {
   return update ? shell_text_with(locale, "update_to", "{v}", update->version)
@@ -59,9 +59,9 @@ platform::Status build_tray(App& app) {
   platform::TrayOptions options;
   options.id = "main";
   options.tooltip = config::kProductName;
-  options.items = {item("show"),     separator,    top,          item("click", TrayItemKind::Check),
-                   separator,        item("settings"), item("site"), item("update"),
-                   separator,        item("quit")};
+  options.items = {item("show"), separator,        top,          item("click", TrayItemKind::Check),
+                   separator,    item("settings"), item("site"), item("update"),
+                   separator,    item("quit")};
   options.on_menu = [&app](const std::string& id) { on_tray_menu(app, id); };
   options.on_click = [&app](platform::TrayClick click) { on_tray_click(app, click); };
   if (auto created = app.shell.create_tray(options); !created) return created;

@@ -180,8 +180,6 @@ void show_settings_window(App& app) {
   if (app.shell.window_exists(kPanelLabel)) reveal_window(app, kPanelLabel);
 }
 
-void open_in_browser(App& app, const std::string& url) {
-  ignore_failure(app.shell.open_url(url));
-}
+void open_in_browser(App& app, const std::string& url) { ignore_failure(app.shell.open_url(url)); }
 
 }  // namespace quib

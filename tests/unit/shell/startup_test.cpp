@@ -1,0 +1,136 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/fake/fake_platform.h"
+
+namespace quib {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notifier thread of these tests never gets to a pass.
+StartOptions idle_notifier() {
+  StartOptions options;
+  options.clock.sleep = [](std::chrono::milliseconds) {
+    std::this_thread::sleep_for(std::chrono::hours(24));
+  };
+  return options;
+}
+
+struct Startup : ::testing::Test {
+  platform::FakePlatform shell;
+  Program program;
+  fs::path folder;
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("quib-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    shell.config_directory = folder;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  void write_settings(const std::string& text) { std::ofstream(folder / "settings.json") << text; }
+};
+
+TEST_F(Startup, FirstRunShowsOnlyTheSettingsWindowAndWritesNothing) {
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  ASSERT_NE(shell.window("panel"), nullptr);
+  EXPECT_TRUE(shell.window("panel")->visible);
+  EXPECT_EQ(shell.window("companion"), nullptr);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(program.state->settings_path, folder / "settings.json");
+}
+
+TEST_F(Startup, StoredLocaleOpensTheCompanionAndHidesSettings) {
+  write_settings(R"({"locale": "ja", "clickThrough": true})");
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  EXPECT_FALSE(shell.window("panel")->visible);
+  ASSERT_NE(shell.window("companion"), nullptr);
+  EXPECT_TRUE(shell.window("companion")->visible);
+  EXPECT_NE(shell.window("companion")->url.find("/ja/companion/?app=desktop"), std::string::npos);
+  // Click-through is never restored at start.
+  EXPECT_FALSE(program.state->click_through.get());
+  EXPECT_FALSE(shell.window("companion")->ignore_cursor);
+}
+
+TEST_F(Startup, BuildsTheTrayAndRegistersShortcuts) {
+  shell.fail_shortcut.insert("toggle");
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  EXPECT_TRUE(program.state->tray_handles.get());
+  EXPECT_EQ(shell.tray_labels["show"], "Show / hide window");
+  EXPECT_EQ(program.state->shortcut_failures.get(),
+            std::vector<std::string>{"toggle: already taken by another program"});
+  ASSERT_EQ(shell.shortcuts.size(), 1u);
+  EXPECT_EQ(shell.shortcuts[0].id, "clickThrough");
+}
+
+TEST_F(Startup, WithoutTrayItSaysSoAndGoesOn) {
+  shell.fail_tray = true;
+  ::testing::internal::CaptureStderr();
+  auto done = setup(shell, program, idle_notifier());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tray unavailable: no tray host\n");
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(program.state->tray_handles.get());
+}
+
+struct FailureCase {
+  const char* name;
+  void (*arrange)(platform::FakePlatform&, const fs::path&);
+  const char* message;
+};
+
+const FailureCase kFailures[] = {
+    {"NoConfigurationFolder",
+     [](platform::FakePlatform& s, const fs::path&) { s.fail_config_dir = true; },
+     "error while building Quib Companion: no configuration folder\n"},
+    {"NoSettingsWindow",
+     [](platform::FakePlatform& s, const fs::path&) { s.fail_create_window.insert("panel"); },
+     "error while building Quib Companion: cannot create window panel\n"},
+    {"NoCompanionWindow",
+     [](platform::FakePlatform& s, const fs::path& folder) {
+       s.fail_create_window.insert("companion");
+       std::ofstream(folder / "settings.json") << R"({"locale": "en"})";
+     },
+     "error while building Quib Companion: cannot create window companion\n"},
+};
+
+TEST_F(Startup, FailedSetupStopsWithTheCause) {
+  for (const auto& c : kFailures) {
+    SCOPED_TRACE(c.name);
+    platform::FakePlatform fresh;
+    fresh.config_directory = folder;
+    fs::remove(folder / "settings.json");
+    c.arrange(fresh, folder);
+    ::testing::internal::CaptureStderr();
+    int status = run_companion(fresh, idle_notifier());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(fresh.windows.empty());
+  }
+}
+
+TEST_F(Startup, SecondStartShowsTheCompanion) {
+  write_settings(R"({"locale": "ko"})");
+  ASSERT_EQ(run_companion(shell, idle_notifier()), 0);
+  shell.window("companion")->visible = false;
+  shell.second_instance_handler();
+  EXPECT_TRUE(shell.window("companion")->visible);
+}
+
+TEST_F(Startup, QuitFromTheTraySavesWindowStateAndExitsWithZero) {
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  shell.tray->on_menu("quit");
+  EXPECT_EQ(shell.window_state_saves, 1);
+  EXPECT_EQ(shell.quit_code, 0);
+}
+
+}  // namespace
+}  // namespace quib

@@ -1,0 +1,194 @@
+#include "shell/windows.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/config.h"
+#include "test_app.h"
+
+namespace quib {
+namespace {
+
+using testing::TestApp;
+
+TEST(CompanionUrl, PathPerLocale) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh-TW", "/companion/"}, {"ja", "/ja/companion/"}, {"ko", "/ko/companion/"},
+      {"en", "/en/companion/"}, {"fr", "/en/companion/"}, {"JA", "/en/companion/"}};
+  for (auto [locale, path] : cases) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(companion_url(locale), std::string(config::kSiteOrigin) + path + "?app=desktop");
+  }
+}
+
+TEST(OpacityScript, EmptyFromAlmostOneElseTwoDecimals) {
+  const std::string prefix = "document.documentElement&&(document.documentElement.style.opacity='";
+  const std::pair<double, const char*> cases[] = {{1.0, ""},     {0.995, ""},    {0.994, "0.99"},
+                                                  {0.4, "0.40"}, {0.85, "0.85"}, {0.5, "0.50"}};
+  for (auto [opacity, value] : cases) {
+    SCOPED_TRACE(opacity);
+    EXPECT_EQ(opacity_script(opacity), prefix + value + "')");
+  }
+}
+
+struct Windows : ::testing::Test {
+  TestApp t;
+  platform::FakePlatform& shell = t.shell;
+
+  void open_both() {
+    ASSERT_TRUE(open_settings_window(t.app, false));
+    ASSERT_TRUE(open_companion_window(t.app, "ja"));
+    shell.calls.clear();
+  }
+};
+
+TEST_F(Windows, CompanionIsBuiltHiddenThenShownAndFocused) {
+  t.state->settings.with([](Settings& s) { s.always_on_top = false; });
+  ASSERT_TRUE(open_companion_window(t.app, "ja"));
+  auto* w = shell.window("companion");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->options.visible);
+  EXPECT_TRUE(w->visible);
+  EXPECT_TRUE(w->focused);
+  EXPECT_FALSE(w->always_on_top);
+  EXPECT_TRUE(w->options.transparent);
+  EXPECT_TRUE(w->options.keep_state);
+  EXPECT_FALSE(w->options.bridge);
+  EXPECT_EQ(w->options.inner_size.width, 380);
+  EXPECT_EQ(w->options.min_inner_size.height, 400);
+  EXPECT_EQ(w->url, companion_url("ja"));
+}
+
+TEST_F(Windows, SettingsWindowHasTheBridgeAndNoKeptState) {
+  ASSERT_TRUE(open_settings_window(t.app, true));
+  auto* w = shell.window("panel");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->visible);
+  EXPECT_TRUE(w->options.bridge);
+  EXPECT_FALSE(w->options.keep_state);
+  EXPECT_EQ(w->options.content, platform::Content::EmbeddedPage);
+  EXPECT_EQ(w->options.inner_size.width, 440);
+}
+
+TEST_F(Windows, FailedCreationReturnsTheShellsError) {
+  shell.fail_create_window.insert("companion");
+  auto opened = open_companion_window(t.app, "en");
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), "cannot create window companion");
+}
+
+TEST_F(Windows, CloseRequestHidesInsteadOfClosing) {
+  open_both();
+  for (const char* label : {"companion", "panel"}) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(shell.window(label)->options.on_close_requested(), platform::CloseDecision::Keep);
+    EXPECT_FALSE(shell.window(label)->visible);
+  }
+}
+
+TEST_F(Windows, NavigationHandlerOpensTheBrowserForOtherPages) {
+  open_both();
+  auto& navigate = shell.window("companion")->options.on_navigation;
+  std::string site(config::kSiteOrigin);
+  EXPECT_EQ(navigate(site + "/ko/companion"), platform::NavigationDecision::Load);
+  EXPECT_EQ(navigate(site + "/news/"), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(navigate("javascript:alert(1)"), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(navigate("not a url"), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(shell.opened_urls, std::vector<std::string>{site + "/news/"});
+}
+
+TEST_F(Windows, NewWindowRequestsOpenWebAndMailOnly) {
+  open_both();
+  auto& new_window = shell.window("companion")->options.on_new_window;
+  new_window("https://example.org/a b");
+  new_window("tel:+1");
+  new_window("mailto:a@example.org");
+  EXPECT_EQ(shell.opened_urls,
+            (std::vector<std::string>{"https://example.org/a%20b", "mailto:a@example.org"}));
+}
+
+TEST_F(Windows, PageLoadAppliesTheCurrentOpacity) {
+  open_both();
+  t.state->settings.with([](Settings& s) { s.opacity = 0.4; });
+  shell.window("companion")->options.on_page_load(platform::PageLoad::Started);
+  shell.window("companion")->options.on_page_load(platform::PageLoad::Finished);
+  auto& scripts = shell.window("companion")->scripts;
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_EQ(scripts[0], opacity_script(0.4));
+  EXPECT_EQ(scripts[1], opacity_script(0.4));
+}
+
+struct ToggleCase {
+  const char* name;
+  bool visible;
+  bool minimized;
+  bool fail_visible;
+  bool fail_minimized;
+  bool shown_after;
+};
+
+class ToggleCompanion : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(ToggleCompanion, HidesAVisibleWindowAndRevealsTheRest) {
+  const auto& c = GetParam();
+  TestApp t;
+  ASSERT_TRUE(open_companion_window(t.app, "en"));
+  auto* w = t.shell.window("companion");
+  w->visible = c.visible;
+  w->minimized = c.minimized;
+  w->focused = false;
+  t.shell.fail_visible_query = c.fail_visible;
+  t.shell.fail_minimized_query = c.fail_minimized;
+  toggle_companion(t.app);
+  EXPECT_EQ(w->visible, c.shown_after);
+  if (c.shown_after) {
+    EXPECT_FALSE(w->minimized);
+    EXPECT_TRUE(w->focused);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToggleCompanion,
+    ::testing::Values(ToggleCase{"Visible", true, false, false, false, false},
+                      ToggleCase{"Hidden", false, false, false, false, true},
+                      ToggleCase{"Minimized", true, true, false, false, true},
+                      ToggleCase{"VisibilityUnknown", true, false, true, false, true},
+                      ToggleCase{"MinimizedUnknown", true, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToggleCompanionFirstRun, ShowsTheSettingsWindow) {
+  TestApp t;
+  ASSERT_TRUE(open_settings_window(t.app, false));
+  toggle_companion(t.app);
+  EXPECT_TRUE(t.shell.window("panel")->visible);
+  EXPECT_TRUE(t.shell.window("panel")->focused);
+}
+
+TEST(ShowCompanion, RevealsTheCompanionOrElseTheSettingsWindow) {
+  TestApp t;
+  ASSERT_TRUE(open_settings_window(t.app, false));
+  show_companion(t.app);
+  EXPECT_TRUE(t.shell.window("panel")->visible);
+
+  ASSERT_TRUE(open_companion_window(t.app, "en"));
+  t.shell.window("panel")->visible = false;
+  t.shell.window("companion")->visible = false;
+  t.shell.window("companion")->minimized = true;
+  show_companion(t.app);
+  EXPECT_TRUE(t.shell.window("companion")->visible);
+  EXPECT_FALSE(t.shell.window("companion")->minimized);
+  EXPECT_FALSE(t.shell.window("panel")->visible);
+  EXPECT_EQ(
+      t.shell.calls_on("companion"),
+      (std::vector<std::string>{"create companion", "show companion", "focus companion",
+                                "show companion", "unminimize companion", "focus companion"}));
+}
+
+TEST(WindowCallsWithoutCompanion, DoNothing) {
+  TestApp t;
+  navigate_companion(t.app, "ja");
+  set_companion_on_top(t.app, true);
+  EXPECT_TRUE(t.shell.calls.empty());
+}
+
+}  // namespace
+}  // namespace quib
