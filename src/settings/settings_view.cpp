@@ -1,5 +1,4 @@
 // The settings view and the host-side saves and broadcasts of the record.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,40 +6,9 @@
 #include "settings/config.h"
 #include "settings/settings_store.h"
 #include "shell/ignore.h"
+#include "shell/shortcuts.h"
 
 namespace quib {
-namespace {
-
-struct ShortcutKeys {
-  const char* id;
-  const char* keys;
-};
-
-constexpr ShortcutKeys kShortcuts[] = {
-    {"toggle", "Ctrl+Shift+M"},
-    {"clickThrough", "Ctrl+Shift+L"},
-};
-
-// A failure text reads "<id>: <the service's error>".
-bool registration_failed(const std::vector<std::string>& failures, std::string_view id) {
-  return std::ranges::any_of(failures, [id](std::string_view failure) {
-    return failure.starts_with(id) && failure.substr(id.size()).starts_with(':');
-  });
-}
-
-Json shortcut_entries(const std::vector<std::string>& failures) {
-  Json entries = Json::array();
-  for (const auto& [id, keys] : kShortcuts) {
-    Json entry = Json::object();
-    entry["id"] = id;
-    entry["keys"] = keys;
-    entry["ok"] = !registration_failed(failures, id);
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
-
-}  // namespace
 
 void persist_settings(App& app) {
   const Settings copy = app.state.settings.get();
@@ -64,7 +32,7 @@ Json settings_view(App& app) {
   view["clickThrough"] = click_through;
   view["version"] = std::string(config::kVersion);
   view["platform"] = std::string(config::kPlatformName);
-  view["shortcuts"] = shortcut_entries(failures);
+  view["shortcuts"] = shortcut_status(failures);
   view["update"] = update ? Json(*update) : Json(nullptr);
   return view;
 }

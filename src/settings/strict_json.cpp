@@ -21,16 +21,20 @@ class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
 
   bool start_object(std::size_t) override {
     open_objects_.emplace_back();
-    return true;
+    return enter();
   }
 
   bool end_object() override {
     open_objects_.pop_back();
+    --depth_;
     return true;
   }
 
@@ -54,6 +58,18 @@ class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
     return std::string(message);
   }
 
+  // Writing and copying a value recurses once per level: a document nested
+  // deeper than any real settings file is refused before it can exhaust the
+  // stack.
+  static constexpr int kMaxDepth = 128;
+
+  bool enter() {
+    if (++depth_ <= kMaxDepth) return true;
+    error_ = "nested too deeply";
+    return false;
+  }
+
+  int depth_ = 0;
   std::vector<std::set<std::string>> open_objects_;  // keys seen, innermost last
   std::string error_;
 };

@@ -6,25 +6,15 @@
 #include "settings/settings_store.h"
 #include "shell/ignore.h"
 #include "shell/shell_texts.h"
+#include "shell/shortcuts.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 
 namespace quib {
-namespace {
-
-const std::vector<platform::Shortcut>& shortcuts() {
-  static const std::vector<platform::Shortcut> kShortcuts = {
-      {"toggle", 'M', true, true},
-      {"clickThrough", 'L', true, true},
-  };
-  return kShortcuts;
-}
-
-}  // namespace
 
 void register_shortcuts(App& app) {
   std::vector<std::string> failures;
-  for (const auto& shortcut : shortcuts()) {
+  for (const auto& shortcut : global_shortcuts()) {
     if (auto registered = app.shell.register_shortcut(shortcut); !registered) {
       failures.push_back(shortcut.id + ": " + registered.error());
     }
@@ -50,8 +40,9 @@ void set_click_through(App& app, bool on) {
   set_tray_check(app, "click", on);
   if (on) {
     std::string locale = effective_locale(app);
-    show_notification(app, shell_text(locale, "ct_title"),
-                      shell_text_with(locale, "ct_body", "{key}", "Ctrl+Shift+L"));
+    show_notification(
+        app, shell_text(locale, "ct_title"),
+        shell_text_with(locale, "ct_body", "{key}", keys_text(global_shortcuts()[1])));
   }
   broadcast_settings(app);
 }

@@ -55,6 +55,14 @@ TEST(ParseSettingsText, ErrorSaysWhy) {
   ASSERT_FALSE(repeated);
   EXPECT_EQ(repeated.error(), R"(repeated key "q")");
 
+  // Deep nesting would exhaust the stack when the value is copied or written.
+  const std::string deep =
+      R"({"alertPrefs": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const auto nested = parse_settings_text(deep);
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error(), "nested too deeply");
+  EXPECT_TRUE(parse_settings_text(R"({"alertPrefs": {"a": [[{"b": [1]}]]}})"));
+
   const auto trailing = parse_settings_text("{} x");
   ASSERT_FALSE(trailing);
   EXPECT_NE(trailing.error().find("parse error"), std::string::npos) << trailing.error();

@@ -1,0 +1,42 @@
+#include "shell/shortcuts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace quib {
+namespace {
+
+// A failure text reads "<id>: <the service's error>".
+bool registration_failed(const std::vector<std::string>& failures, std::string_view id) {
+  return std::ranges::any_of(failures, [id](std::string_view failure) {
+    return failure.starts_with(id) && failure.substr(id.size()).starts_with(':');
+  });
+}
+
+}  // namespace
+
+const std::vector<platform::Shortcut>& global_shortcuts() {
+  static const std::vector<platform::Shortcut> kShortcuts = {
+      {"toggle", 'M', true, true},
+      {"clickThrough", 'L', true, true},
+  };
+  return kShortcuts;
+}
+
+std::string keys_text(const platform::Shortcut& shortcut) {
+  return std::string("Ctrl+Shift+") + shortcut.key;
+}
+
+nlohmann::ordered_json shortcut_status(const std::vector<std::string>& failures) {
+  auto entries = nlohmann::ordered_json::array();
+  for (const auto& shortcut : global_shortcuts()) {
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["id"] = shortcut.id;
+    entry["keys"] = keys_text(shortcut);
+    entry["ok"] = !registration_failed(failures, shortcut.id);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace quib

@@ -1,0 +1,23 @@
+// The two global shortcuts and how their availability is reported.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/platform.h"
+
+namespace quib {
+
+// In registration order: "toggle" (Ctrl+Shift+M), "clickThrough" (Ctrl+Shift+L).
+const std::vector<platform::Shortcut>& global_shortcuts();
+
+// "Ctrl+Shift+" and the key's capital letter.
+std::string keys_text(const platform::Shortcut& shortcut);
+
+// One {id, keys, ok} entry per shortcut; `ok` is false when a failure text
+// begins with the shortcut's id and a colon.
+nlohmann::ordered_json shortcut_status(const std::vector<std::string>& failures);
+
+}  // namespace quib
