@@ -87,7 +87,16 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
   // No window need be visible for the program to live on (tray, hotkeys).
   g_application_hold(app);
   g_application_run(app, 0, nullptr);
+  finish_tasks();
   return exit_code_.load();
+}
+
+void GtkPlatform::finish_tasks() {
+  // A running task may wait for work it handed to the main thread; the
+  // loop keeps serving those hand-offs until the last task is done, or the
+  // pool could never be joined.
+  pool_.close();
+  while (!pool_.idle()) g_main_context_iteration(nullptr, TRUE);
 }
 
 bool GtkPlatform::another_instance_holds_lock() {

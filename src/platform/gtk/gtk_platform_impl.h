@@ -70,6 +70,7 @@ class GtkPlatform final : public Platform {
   static void on_startup(GApplication*, gpointer self);
   static void on_activate(GApplication*, gpointer self);
   void run_setup();
+  void finish_tasks();
   bool another_instance_holds_lock();
   void start_control_channel();
   std::string application_id() const;
@@ -88,7 +89,9 @@ class GtkPlatform final : public Platform {
   void on_main(std::function<void()> work) { main_.run_or_post(std::move(work)); }
 
   MainThread main_;
-  TaskPool pool_;
+  // A finished task wakes the main loop, which may be waiting for the
+  // pool to drain at exit.
+  TaskPool pool_{2, [] { g_main_context_wakeup(nullptr); }};
   Bridge bridge_{main_};
 
   mutable std::mutex identity_mutex_;

@@ -4,7 +4,8 @@
 
 namespace quib::platform::gtk {
 
-TaskPool::TaskPool(int threads) {
+TaskPool::TaskPool(int threads, std::function<void()> after_task)
+    : after_task_(std::move(after_task)) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -12,6 +13,7 @@ TaskPool::~TaskPool() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    closed_ = true;
     queue_.clear();
   }
   wake_.notify_all();
@@ -21,10 +23,21 @@ TaskPool::~TaskPool() {
 void TaskPool::spawn(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
+    if (closed_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
+}
+
+void TaskPool::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  queue_.clear();
+}
+
+bool TaskPool::idle() {
+  std::lock_guard lock(mutex_);
+  return running_ == 0 && queue_.empty();
 }
 
 void TaskPool::work() {
@@ -36,8 +49,14 @@ void TaskPool::work() {
       if (stopping_) return;
       task = std::move(queue_.front());
       queue_.pop_front();
+      ++running_;
     }
     task();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    if (after_task_) after_task_();
   }
 }
 

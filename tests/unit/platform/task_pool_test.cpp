@@ -53,5 +53,43 @@ TEST(TaskPool, WaitsForARunningTaskWhenDestroyed) {
   EXPECT_TRUE(finished);
 }
 
+TEST(TaskPool, ClosingDropsWaitingTasksAndRefusesNewOnes) {
+  std::promise<void> first_finished;
+  std::atomic<int> finished = 0;
+  TaskPool pool(1, [&] {
+    if (++finished == 1) first_finished.set_value();
+  });
+  std::promise<void> started;
+  std::promise<void> release;
+  auto release_future = release.get_future();
+  std::atomic<int> ran = 0;
+  pool.spawn([&] {
+    started.set_value();
+    release_future.wait();
+    ++ran;
+  });
+  started.get_future().wait();
+  pool.spawn([&] { ++ran; });  // waits behind the first
+  pool.close();
+  pool.spawn([&] { ++ran; });
+  EXPECT_FALSE(pool.idle());
+  release.set_value();
+  // The running task still ends; nothing else runs.
+  ASSERT_EQ(first_finished.get_future().wait_for(kPatience), std::future_status::ready);
+  EXPECT_TRUE(pool.idle());
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(TaskPool, ReportsEachFinishedTask) {
+  std::promise<void> two_finished;
+  std::atomic<int> finished = 0;
+  TaskPool pool(2, [&] {
+    if (++finished == 2) two_finished.set_value();
+  });
+  pool.spawn([] {});
+  pool.spawn([] {});
+  EXPECT_EQ(two_finished.get_future().wait_for(kPatience), std::future_status::ready);
+}
+
 }  // namespace
 }  // namespace quib::platform::gtk
