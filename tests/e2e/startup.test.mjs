@@ -107,6 +107,7 @@ test('an invalid settings file starts a first run and stays unchanged on disk', 
 test('a second start ends with status 0 and brings back the running companion window', CASE, async (t) => {
   const app = await session.launch(t, { settings: { locale: 'ja' } });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
+  await app.waitForRequest(isCompanionPath, { message: 'the companion page request' });
 
   await closeWindow(app, 'companion');
   assert.ok(app.running, 'closing the companion window ended the program');
@@ -127,7 +128,7 @@ test('a second start ends with status 0 and brings back the running companion wi
   assert.ok(app.running, 'the first instance ended');
   assert.deepEqual([...(await app.windows())].sort(), ['companion', 'panel']);
   assert.equal((await app.window('panel')).visible, false, 'the settings window was shown');
-  assert.equal(app.siteRequests().filter(isCompanionPath).length, 1, 'the companion page was loaded again');
+  assert.equal(app.siteRequests().filter(isCompanionPath).length, 1, 'the companion page was loaded more than once');
 });
 
 test('a second start during a first run brings back the settings window', CASE, async (t) => {

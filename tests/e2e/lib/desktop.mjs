@@ -95,12 +95,28 @@ export function xdotool(env, args) {
 
 /**
  * Saves a PNG of the whole screen, or of `rect` ({x, y, width, height},
- * screen coordinates) only.
+ * screen coordinates) only. A web view paints a moment after its page has
+ * loaded, so this captures until two captures in a row are the same and
+ * not of one colour (or `timeout` passes), and keeps the last.
  */
-export async function screenshot(env, file, rect) {
+export async function screenshot(env, file, rect, { timeout = 8_000 } = {}) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   const args = ['-window', 'root'];
   if (rect) args.push('-crop', `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, '+repage');
-  await runChecked('import', [...args, file], { env, timeout: 20_000 });
+  let previous = null;
+  try {
+    await waitFor(
+      async () => {
+        await runChecked('import', [...args, file], { env, timeout: 20_000 });
+        const [signature, colours] = (await runChecked('identify', ['-format', '%# %k', file])).split(' ');
+        const settled = signature === previous && Number(colours) > 1;
+        previous = signature;
+        return settled;
+      },
+      { timeout, interval: 250, message: `a settled screenshot ${file}` },
+    );
+  } catch {
+    // Keep the last capture: a blank or changing screen is worth seeing too.
+  }
   return file;
 }
