@@ -50,8 +50,8 @@ test('first start without a settings file shows only the settings window and wri
 
   const written = fs.existsSync(app.configDir) ? fs.readdirSync(app.configDir) : [];
   t.diagnostic(`configuration folder holds: ${JSON.stringify(written)}`);
-  assert.ok(!written.includes('settings.json'), 'settings.json was created');
-  assert.ok(!written.includes('settings.json.tmp'), 'settings.json.tmp was created');
+  // Only the program's own hidden lock and window-state files may appear.
+  assert.deepEqual(written.filter((name) => !name.startsWith('.')), []);
 
   await app.screenshot('startup-first-run-panel', 'panel');
   await session.screenshot('startup-first-run-screen');
