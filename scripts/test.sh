@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every suite: the unit tests
-# (ctest), the page tests and URL differential test (node), the concurrency
+# (ctest), the page tests, the page in Chromium and the URL differential
+# test (node), the concurrency
 # tests under ThreadSanitizer and the end-to-end tests of the real program.
 # Exits non-zero when any suite fails.
 set -uo pipefail
@@ -20,6 +21,7 @@ suite() {
 
 suite "unit tests" ctest --test-dir build --output-on-failure -j 2 --timeout 120
 suite "page tests" node --test panel/test/
+suite "panel in a browser" node --test tests/browser/
 suite "url differential" env URL_PROBE=build/tests/url_probe node --test tests/url/
 if [ -f scripts/tsan.sh ]; then
   suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh

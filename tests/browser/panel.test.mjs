@@ -1,0 +1,132 @@
+// The settings page in a real browser (Debian's chromium through
+// playwright-core): the bundled page loads under the program's content
+// policy, talks to a stand-in for the host glue, and the planner gives the
+// same results in the browser as in node.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import * as planner from '../../panel/src/planner.js';
+
+const root = path.resolve(import.meta.dirname, '../..');
+const pageDir = process.env.QUIB_PANEL_DIR ?? path.join(root, 'build/panel');
+const policy =
+  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
+  "img-src 'self' data:; connect-src 'self' ipc: https://127.0.0.1:8743";
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.png': 'image/png', '.json': 'application/json' };
+
+let server;
+let browser;
+let origin;
+
+function serve(request, response) {
+  const url = new URL(request.url, 'http://localhost');
+  // The page's own assets, plus the planner module and fixture for the
+  // comparison below.
+  const file = url.pathname.startsWith('/src/') ? path.join(root, 'panel', url.pathname)
+    : url.pathname.startsWith('/fixtures/') ? path.join(root, 'panel', url.pathname)
+    : path.join(pageDir, url.pathname === '/' ? 'index.html' : url.pathname);
+  readFile(file).then(
+    (body) => {
+      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+        'content-security-policy': policy });
+      response.end(body);
+    },
+    () => { response.writeHead(404); response.end(); },
+  );
+}
+
+// Stands in for the host's glue: answers "quib:invoke" like the program does.
+function fakeHost() {
+  const view = {
+    settings: { locale: null, alwaysOnTop: true, opacity: 1.0, clickThrough: false, notify: true, alertPrefs: null },
+    clickThrough: false, version: '0.1.0', platform: 'linux',
+    shortcuts: [{ id: 'toggle', keys: 'Ctrl+Shift+M', ok: true }, { id: 'clickThrough', keys: 'Ctrl+Shift+L', ok: true }],
+    update: null,
+  };
+  window.__calls = [];
+  document.addEventListener('quib:invoke', (event) => {
+    const { id, cmd, args } = JSON.parse(event.detail);
+    window.__calls.push({ cmd, args });
+    const reply = cmd === 'get_settings' ? { id, ok: true, value: view } : { id, ok: false, error: 'not here' };
+    setTimeout(() => document.dispatchEvent(new CustomEvent('quib:reply', { detail: JSON.stringify(reply) })));
+  });
+}
+
+before(async () => {
+  server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test('the bundled page loads under its content policy and asks the host for the settings', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('response', (response) => {
+    // The browser asks for a favicon by itself; the program's page has none.
+    if (response.status() >= 400 && !response.url().endsWith('/favicon.ico')) errors.push(response.url());
+  });
+  await page.addInitScript(fakeHost);
+  await page.goto(`${origin}/index.html`);
+  await page.getByText('Version 0.1.0').waitFor();
+  assert.equal(await page.title(), 'Quib Companion');
+  assert.deepEqual(await page.evaluate(() => window.__calls.map((c) => c.cmd)), ['get_settings']);
+  assert.deepEqual(errors, []);
+  await mkdir(path.join(root, 'test-output/browser'), { recursive: true });
+  await page.screenshot({ path: path.join(root, 'test-output/browser/panel.png') });
+  await page.close();
+});
+
+test('an inline script does not run on the page', async () => {
+  const page = await browser.newPage();
+  await page.addInitScript(fakeHost);
+  await page.goto(`${origin}/index.html`);
+  const ran = await page.evaluate(() => new Promise((resolve) => {
+    const script = document.createElement('script');
+    script.textContent = 'window.__inline = true';
+    document.body.append(script);
+    setTimeout(() => resolve(window.__inline === true), 50);
+  }));
+  assert.equal(ran, false);
+  await page.close();
+});
+
+test('the planner gives the same events and notes in the browser as in node', async () => {
+  const plan = JSON.parse(await readFile(path.join(root, 'panel/fixtures/plan.json'), 'utf8'));
+  const from = Date.UTC(2026, 11, 14, 0, 0);
+  const to = from + 7 * planner.DAY;
+  const inNode = {};
+  for (const server of planner.SERVERS) {
+    const prefs = planner.defaultPrefs(server, 'en', 540);
+    inNode[server] = planner.wantedBetween(plan, prefs, from, to).map((due) => planner.noteFor(plan, due, 'ja'));
+  }
+  const page = await browser.newPage();
+  await page.goto(`${origin}/index.html`);
+  const inBrowser = await page.evaluate(async ({ from, to }) => {
+    const planner = await import('/src/planner.js');
+    const plan = await (await fetch('/fixtures/plan.json')).json();
+    const out = {};
+    for (const server of planner.SERVERS) {
+      const prefs = planner.defaultPrefs(server, 'en', 540);
+      out[server] = planner.wantedBetween(plan, prefs, from, to).map((due) => planner.noteFor(plan, due, 'ja'));
+    }
+    return out;
+  }, { from, to });
+  assert.ok(inNode.tw.length > 0);
+  assert.deepEqual(inBrowser, inNode);
+  await page.close();
+});
