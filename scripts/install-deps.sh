@@ -9,10 +9,14 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   libkeybinder-3.0-dev libsodium-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nodejs npm openssl minisign
+  openssl minisign
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
   chromium fonts-noto-cjk
 )
+
+# Node.js may come from elsewhere than Debian (with its own npm); only
+# install Debian's when there is none.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -30,10 +30,10 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a virtual one, a session bus and a fresh configuration folder.
-Xvfb :77 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.out" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
-export DISPLAY=:77
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 openbox >/dev/null 2>&1 &
