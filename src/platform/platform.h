@@ -51,9 +51,17 @@ enum class NavigationDecision { Load, Refuse };
 enum class CloseDecision { Close, Keep };
 enum class PageLoad { Started, Finished };
 
+struct NavigationRequest {
+  std::string url;  // the target as the engine has it
+  // Whether the user started it (a click, a key). Loads that the page starts
+  // by itself, frames among them, are not user-initiated.
+  bool user_initiated = false;
+};
+
 // Asked before every navigation of a window's web view: links, scripts,
-// redirects, form posts, frames. `url` is the target as the engine has it.
-using NavigationHandler = std::function<NavigationDecision(const std::string& url)>;
+// redirects, form posts, frames (WebKitGTK cannot tell a frame's load from
+// the window's own).
+using NavigationHandler = std::function<NavigationDecision(const NavigationRequest&)>;
 // Asked when the page wants a new window (a "_blank" link, window.open).
 // The backend never creates a second web view whatever the answer; the
 // handler only decides what else to do with the URL.
@@ -170,12 +178,12 @@ class Platform {
   virtual Result<std::filesystem::path> config_dir() = 0;
 
   // --- windows
-  virtual Status create_window(const WindowOptions& options) = 0;  // main thread
-  virtual bool window_exists(std::string_view label) = 0;         // any thread
-  virtual Status show(std::string_view label) = 0;                // any thread
-  virtual Status hide(std::string_view label) = 0;                // any thread
-  virtual Status focus(std::string_view label) = 0;               // any thread
-  virtual Status unminimize(std::string_view label) = 0;          // any thread
+  virtual Status create_window(const WindowOptions& options) = 0;                // main thread
+  virtual bool window_exists(std::string_view label) = 0;                        // any thread
+  virtual Status show(std::string_view label) = 0;                               // any thread
+  virtual Status hide(std::string_view label) = 0;                               // any thread
+  virtual Status focus(std::string_view label) = 0;                              // any thread
+  virtual Status unminimize(std::string_view label) = 0;                         // any thread
   virtual Status set_always_on_top(std::string_view label, bool on) = 0;         // any thread
   virtual Status set_ignore_cursor_events(std::string_view label, bool on) = 0;  // any thread
   virtual Status navigate(std::string_view label, const std::string& url) = 0;   // any thread
@@ -210,7 +218,7 @@ class Platform {
   virtual Status save_window_state() = 0;
 
   // --- work hand-off (any thread)
-  virtual void spawn_task(std::function<void()> task) = 0;    // on the task pool
+  virtual void spawn_task(std::function<void()> task) = 0;   // on the task pool
   virtual void run_on_main(std::function<void()> work) = 0;  // on the main thread
 };
 

@@ -21,15 +21,18 @@ platform::CloseHandler hide_on_close(App& app, std::string_view label) {
 }
 
 platform::NavigationHandler companion_navigation_handler(App& app) {
-  return [&app](const std::string& text) {
+  return [&app](const platform::NavigationRequest& request) {
     static const auto site = SiteOrigin::parse(config::kSiteOrigin);
-    auto target = url::parse(text);
+    auto target = url::parse(request.url);
     if (!target || !site) return NavigationDecision::Refuse;
     switch (companion_navigation(*target, *site)) {
       case CompanionNavigation::LoadHere:
         return NavigationDecision::Load;
       case CompanionNavigation::OpenInBrowser:
-        open_in_browser(app, target->href());
+        // Only what the user asked for goes to the browser: the engine also
+        // asks about every frame the page embeds (videos, ads), which would
+        // otherwise open a browser tab at each page load.
+        if (request.user_initiated) open_in_browser(app, target->href());
         return NavigationDecision::Refuse;
       case CompanionNavigation::Refuse:
         break;
@@ -48,8 +51,8 @@ platform::NewWindowHandler companion_new_window_handler(App& app) {
 }
 
 platform::NavigationHandler settings_navigation_handler() {
-  return [](const std::string& text) {
-    auto target = url::parse(text);
+  return [](const platform::NavigationRequest& request) {
+    auto target = url::parse(request.url);
     return target && settings_navigation_allowed(*target) ? NavigationDecision::Load
                                                           : NavigationDecision::Refuse;
   };

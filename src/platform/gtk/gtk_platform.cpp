@@ -47,7 +47,9 @@ GtkPlatform::GtkPlatform() = default;
 GtkPlatform::~GtkPlatform() {
   // Users of the windows and the services go first, the windows next, the
   // web contexts after their views.
+#if defined(QUIB_E2E_HOOKS)
   control_.reset();
+#endif
   tray_.reset();
   shortcuts_.reset();
   destroy_windows();

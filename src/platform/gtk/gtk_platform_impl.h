@@ -117,7 +117,9 @@ class GtkPlatform final : public Platform {
   mutable std::mutex windows_mutex_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
 
+#if defined(QUIB_E2E_HOOKS)
   std::unique_ptr<E2eControl> control_;
+#endif
 };
 
 }  // namespace quib::platform::gtk

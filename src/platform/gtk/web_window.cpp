@@ -233,10 +233,12 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-      std::string uri =
-          navigation_uri(webkit_navigation_policy_decision_get_navigation_action(navigation));
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(navigation);
+      NavigationRequest request{navigation_uri(action),
+                                webkit_navigation_action_is_user_gesture(action) != FALSE};
       bool load = !self->options_.on_navigation ||
-                  self->options_.on_navigation(uri) == NavigationDecision::Load;
+                  self->options_.on_navigation(request) == NavigationDecision::Load;
       if (load) {
         webkit_policy_decision_use(decision);
       } else {

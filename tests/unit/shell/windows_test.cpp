@@ -87,13 +87,37 @@ TEST_F(Windows, CloseRequestHidesInsteadOfClosing) {
 
 TEST_F(Windows, NavigationHandlerOpensTheBrowserForOtherPages) {
   open_both();
-  auto& navigate = shell.window("companion")->options.on_navigation;
+  auto& on_navigation = shell.window("companion")->options.on_navigation;
+  auto navigate = [&](const std::string& url) { return on_navigation({url, true}); };
   std::string site(config::kSiteOrigin);
   EXPECT_EQ(navigate(site + "/ko/companion"), platform::NavigationDecision::Load);
   EXPECT_EQ(navigate(site + "/news/"), platform::NavigationDecision::Refuse);
   EXPECT_EQ(navigate("javascript:alert(1)"), platform::NavigationDecision::Refuse);
   EXPECT_EQ(navigate("not a url"), platform::NavigationDecision::Refuse);
   EXPECT_EQ(shell.opened_urls, std::vector<std::string>{site + "/news/"});
+}
+
+TEST_F(Windows, LoadsThePageStartsByItselfNeverOpenTheBrowser) {
+  open_both();
+  auto& on_navigation = shell.window("companion")->options.on_navigation;
+  std::string site(config::kSiteOrigin);
+  // An embedded frame or a script redirect: refused, and nothing opens.
+  EXPECT_EQ(on_navigation({"https://video.example/embed/1", false}),
+            platform::NavigationDecision::Refuse);
+  EXPECT_EQ(on_navigation({site + "/news/", false}), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(on_navigation({site + "/en/companion/", false}), platform::NavigationDecision::Load);
+  EXPECT_EQ(on_navigation({site + "/cdn-cgi/challenge", false}),
+            platform::NavigationDecision::Load);
+  EXPECT_TRUE(shell.opened_urls.empty());
+}
+
+TEST_F(Windows, SettingsWindowLoadsOnlyItsOwnPage) {
+  open_both();
+  auto& on_navigation = shell.window("panel")->options.on_navigation;
+  EXPECT_EQ(on_navigation({"quib://localhost/index.html", false}),
+            platform::NavigationDecision::Load);
+  EXPECT_EQ(on_navigation({"https://127.0.0.1:8743/", true}), platform::NavigationDecision::Refuse);
+  EXPECT_TRUE(shell.opened_urls.empty());
 }
 
 TEST_F(Windows, NewWindowRequestsOpenWebAndMailOnly) {
