@@ -63,6 +63,10 @@ ${body}
 `;
 }
 
+/** Link targets full of characters that mean something to a shell. */
+export const QUERY_HREF = `/news/?q=a b "c" 'd';e&f=$(id)\`x\`|{y}`;
+export const MAILTO_ODD_HREF = 'mailto:"Quib Team" <team@example.invalid>;x?subject=a b;c';
+
 function companionUrl(locale) {
   return `${LOCALE_PREFIX[locale]}/companion/?app=desktop`;
 }
@@ -87,6 +91,10 @@ export function companionPage(locale, { path, query, origin }) {
     ['link-http', `http://${host}${companionUrl(locale)}`, 'This page over http', ''],
     ['link-file', 'file:///etc/hostname', 'A file URL', ''],
     ['link-tel', 'tel:+10000000000', 'A tel link', ''],
+    // URLs that a shell would split or expand: a handler must get each one
+    // whole, as a single argument.
+    ['link-query', QUERY_HREF, 'Site page with spaces, quotes and ; in the query', ''],
+    ['link-mailto-odd', MAILTO_ODD_HREF, 'Mail link with spaces and quotes', ''],
   ];
   const items = links
     .map(

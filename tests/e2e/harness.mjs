@@ -27,6 +27,7 @@ import {
   xdotool,
 } from './lib/desktop.mjs';
 import { Child, runChecked, waitFor, withTimeout } from './lib/processes.mjs';
+import { installUrlHandler, openedUrls } from './lib/url-handler.mjs';
 
 export { waitFor, ControlError };
 
@@ -38,6 +39,8 @@ export const SITE_PORT = Number(process.env.QUIB_SITE_PORT ?? 8743);
 export const OUTPUT_DIR = path.join(REPO, 'test-output', 'e2e');
 /** The program's application identifier: its configuration folder's name. */
 export const APP_ID = 'app.quib.companion';
+/** Where the settings window shows the program's own page. */
+export const SETTINGS_PAGE_URL = 'quib://localhost/index.html';
 
 const KEEP = process.env.QUIB_E2E_KEEP === '1';
 const LOG_DIR = path.join(OUTPUT_DIR, 'logs');
@@ -118,10 +121,8 @@ export class Session {
     if (this.options.compositor) {
       this.children.push(await startCompositor(this.env, this.log('xcompmgr.log')));
     }
-    if (this.options.notifications) {
-      this.notificationLog = path.join(this.dir, 'notifications.jsonl');
-      this.children.push(await this.startFake('fake-notifications.py', this.notificationLog));
-    }
+    this.notificationLog = path.join(this.dir, 'notifications.jsonl');
+    if (this.options.notifications) await this.startNotifications();
     if (this.options.watcher) {
       this.watcherLog = path.join(this.dir, 'watcher.jsonl');
       this.children.push(await this.startFake('fake-watcher.py', this.watcherLog));
@@ -145,6 +146,18 @@ export class Session {
     return child;
   }
 
+  /** Starts the fake notification server (again); its entries go to the same log. */
+  async startNotifications() {
+    if (this.notificationServer?.running) return;
+    this.notificationServer = await this.startFake('fake-notifications.py', this.notificationLog);
+    this.children.push(this.notificationServer);
+  }
+
+  /** Ends the fake notification server: the bus then has no notification service. */
+  async stopNotifications() {
+    await this.notificationServer?.stop();
+  }
+
   /**
    * Starts the program for one test case and ends it when the case ends.
    * @param {import('node:test').TestContext | null} t
@@ -161,7 +174,6 @@ export class Session {
 
   /** Notification server entries since `offset`: {app_name, summary, body, icon, actions, hints, id, t}. */
   notifications(offset = 0) {
-    if (!this.notificationLog) throw new Error('session started without notifications');
     return readJsonLines(this.notificationLog, offset);
   }
 
@@ -211,6 +223,8 @@ export class Session {
  * @property {Record<string, string>} [env] extra environment
  * @property {boolean} [waitReady] wait for the control socket and the
  *   settings window (default true)
+ * @property {boolean} [urlHandler] make a recording script the default
+ *   handler for https, http and mailto URLs (see `openedUrls()`)
  */
 
 export class App {
@@ -235,6 +249,13 @@ export class App {
       ...options.env,
     };
     fs.mkdirSync(this.env.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+    if (options.urlHandler) {
+      this.urlRecord = installUrlHandler({
+        dataHome: this.env.XDG_DATA_HOME,
+        configHome: this.env.XDG_CONFIG_HOME,
+        dir: path.join(this.home, 'url-handler'),
+      });
+    }
   }
 
   async start() {
@@ -246,7 +267,7 @@ export class App {
     fs.rmSync(this.controlPath, { force: true });
     this.startedAt = Date.now();
     this.siteOffset = this.session.site.offset();
-    this.notificationOffset = this.session.notificationLog ? logOffset(this.session.notificationLog) : 0;
+    this.notificationOffset = logOffset(this.session.notificationLog);
     this.child = new Child(QUIB_BIN, [], {
       env: this.env,
       group: true,
@@ -300,6 +321,17 @@ export class App {
     );
   }
 
+  /**
+   * Waits until a window's page is `url` and has finished loading. (A new
+   * web view holds a complete "about:blank" until its first load starts.)
+   */
+  waitForPage(label, url, { timeout = 20_000 } = {}) {
+    return waitFor(
+      async () => (await this.eval(label, "return document.readyState === 'complete' && location.href")) === url,
+      { timeout, message: `"${label}" to finish loading ${url}` },
+    );
+  }
+
   /** Runs an async function body in a window's page; resolves with its result. */
   eval(label, script, options) {
     return this.request('eval', { window: label, script }, options);
@@ -329,6 +361,15 @@ export class App {
   /** Desktop notifications shown since this run started. */
   notifications() {
     return this.session.notifications(this.notificationOffset);
+  }
+
+  /**
+   * URLs handed to the desktop's default handler (launch option
+   * `urlHandler`): one entry {args, t} per start of the handler.
+   */
+  openedUrls() {
+    if (!this.urlRecord) throw new Error('launched without the urlHandler option');
+    return openedUrls(this.urlRecord);
   }
 
   /**
@@ -393,6 +434,28 @@ export class App {
   async click(label, x, y, button = 1) {
     const state = await this.window(label);
     await this.session.click(state.x + x, state.y + y, button);
+  }
+
+  /** Clicks the middle of the element with this id, as the user does (scrolled into view first). */
+  async clickElement(label, id, button = 1) {
+    const centre = await this.eval(
+      label,
+      `const element = document.getElementById(${JSON.stringify(id)});
+if (!element) return null;
+element.scrollIntoView({ block: 'center' });
+const box = element.getBoundingClientRect();
+return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+    );
+    if (!centre) throw new Error(`no element #${id} in "${label}"`);
+    await this.click(label, centre.x, centre.y, button);
+  }
+
+  /** Closes a window as the user does: Alt+F4 through the window manager (session option windowManager). */
+  async closeWindow(label) {
+    const xid = await this.xid(label);
+    await this.session.xdotool('windowactivate', '--sync', xid);
+    await this.session.key('alt+F4');
+    await this.waitForWindow(label, (w) => !w.visible, { message: `"${label}" to be hidden after Alt+F4` });
   }
 
   /** Saves a screenshot of one window (its area of the screen) as test-output/e2e/<name>.png. */
