@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { startSession, waitFor } from './harness.mjs';
+import { SETTINGS_PAGE_URL, startSession, waitFor } from './harness.mjs';
 
 const CASE = { timeout: 90_000 };
 
@@ -22,10 +22,7 @@ const isCompanionPath = (request) => /^\/((ja|ko|en)\/)?companion\/?$/.test(requ
 
 /** Waits until the settings page has loaded, so setup has certainly finished. */
 function settingsPageLoaded(app) {
-  return waitFor(async () => (await app.eval('panel', 'return document.readyState')) === 'complete', {
-    timeout: 20_000,
-    message: 'the settings page to load',
-  });
+  return app.waitForPage('panel', SETTINGS_PAGE_URL);
 }
 
 /** Asserts the state of a first run: only the settings window, nothing fetched or written. */
