@@ -55,8 +55,6 @@ std::expected<std::string, std::string> string_argument(const Json& args, std::s
 
 Result<Json> null_result() { return Json(nullptr); }
 
-std::expected<Body, std::string> no_arguments(App&, const Json&, Body body) { return body; }
-
 const std::vector<Command>& commands() {
   static const std::vector<Command> kCommands = {
       {"get_settings", RunsOn::MainThread,
@@ -117,16 +115,17 @@ const std::vector<Command>& commands() {
            return null_result();
          });
        }},
+      // The updater is not part of this build yet: no check can find an
+      // update, so there is never one to install.
       {"check_update", RunsOn::TaskPool,
-       [](App& app, const Json& args) {
-         return no_arguments(app, args, [] {
+       [](App&, const Json&) -> std::expected<Body, std::string> {
+         return Body([] {
            return Result<Json>(std::unexpected(std::string("update checks are not available")));
          });
        }},
       {"install_update", RunsOn::TaskPool,
-       [](App& app, const Json& args) {
-         return no_arguments(
-             app, args, [] { return Result<Json>(std::unexpected(std::string("no update"))); });
+       [](App&, const Json&) -> std::expected<Body, std::string> {
+         return Body([] { return Result<Json>(std::unexpected(std::string("no update"))); });
        }},
   };
   return kCommands;
