@@ -11,14 +11,15 @@ Prints "ready" once the name is owned; ends on SIGTERM.
 """
 
 import json
-import signal
 import sys
 import time
 
 import gi
 
 gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
+
+from fake_service import serve  # noqa: E402
 
 BUS_NAME = "org.freedesktop.Notifications"
 OBJECT_PATH = "/org/freedesktop/Notifications"
@@ -99,22 +100,7 @@ def main():
         print("usage: fake-notifications.py LOG_FILE", file=sys.stderr)
         return 2
     server = Server(sys.argv[1])
-    loop = GLib.MainLoop()
-    node = Gio.DBusNodeInfo.new_for_xml(INTERFACE_XML)
-    connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    connection.register_object(OBJECT_PATH, node.interfaces[0], server.on_call, None, None)
-
-    def on_acquired(*_):
-        print("ready", flush=True)
-
-    def on_lost(*_):
-        print("could not own " + BUS_NAME, file=sys.stderr, flush=True)
-        loop.quit()
-
-    Gio.bus_own_name_on_connection(connection, BUS_NAME, Gio.BusNameOwnerFlags.NONE, on_acquired, on_lost)
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    loop.run()
-    return 0
+    return serve(BUS_NAME, OBJECT_PATH, INTERFACE_XML, server.on_call)
 
 
 if __name__ == "__main__":
