@@ -11,12 +11,13 @@ bash scripts/install-deps.sh || exit 1
 bash scripts/build.sh || exit 1
 
 failed=()
+passed=0
 suite() {
   local name=$1
   shift
   echo
   echo "=== $name"
-  if ! "$@"; then failed+=("$name"); fi
+  if "$@"; then passed=$((passed + 1)); else failed+=("$name"); fi
 }
 
 suite "unit tests" ctest --test-dir build --output-on-failure -j 2 --timeout 120
@@ -34,8 +35,6 @@ suite "release build" bash -c 'cmake -S . -B build-release -G Ninja -DQUIB_BUILD
   ninja -C build-release quib-companion'
 
 echo
-if ((${#failed[@]})); then
-  echo "FAILED: ${failed[*]}"
-  exit 1
-fi
-echo "all suites passed"
+((${#failed[@]})) && echo "failed suites: ${failed[*]}"
+echo "suites: $passed passed, ${#failed[@]} failed"
+((${#failed[@]} == 0))
