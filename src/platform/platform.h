@@ -150,7 +150,6 @@ using ShortcutHandler = std::function<void(const std::string& id, KeyState)>;
 struct AppIdentity {
   std::string product_name;    // window titles, tooltips
   std::string application_id;  // reverse-domain; config folder, single instance
-  std::string version;
   // Content policy sent with every embedded page.
   std::string content_policy;
 };

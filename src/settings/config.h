@@ -24,10 +24,6 @@ inline constexpr std::string_view kTrustedCertificatePem = build::kTrustedCertif
 inline constexpr std::string_view kPageScheme = "quib";
 inline constexpr std::string_view kPageHost = "localhost";
 
-// The four embedded page assets.
-inline constexpr std::string_view kPageAssets[] = {"/index.html", "/panel.js", "/panel.css",
-                                                   "/icon.png"};
-
 std::string update_endpoint();
 
 // The content policy of the program's own page. `bridge_origin` is the

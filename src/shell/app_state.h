@@ -16,7 +16,6 @@ namespace quib {
 
 // The tray's labelled items, in menu order; present once the icon exists.
 struct TrayHandles {
-  std::string icon_id;                // "main"
   std::vector<std::string> item_ids;  // show, top, click, settings, site, update, quit
 };
 

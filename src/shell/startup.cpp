@@ -25,7 +25,6 @@ namespace {
 
 platform::AppIdentity identity() {
   return {std::string(config::kProductName), std::string(config::kApplicationId),
-          std::string(config::kVersion),
           // The GTK shell's bridge needs no network origin of its own.
           config::content_policy("")};
 }

@@ -67,7 +67,7 @@ platform::Status build_tray(App& app) {
   if (auto created = app.shell.create_tray(options); !created) return created;
 
   app.state.tray_handles.set(
-      TrayHandles{options.id, std::vector<std::string>(kItemIds.begin(), kItemIds.end())});
+      TrayHandles{std::vector<std::string>(kItemIds.begin(), kItemIds.end())});
   return {};
 }
 
