@@ -140,8 +140,10 @@ void GtkPlatform::start_control_channel() {
 #if defined(QUIB_E2E_HOOKS)
   const char* path = std::getenv("QUIB_E2E_CONTROL");
   if (path == nullptr || *path == '\0') return;
-  E2eControl::Windows windows{[this](std::string_view label) { return find_window(label); },
-                              [this] { return window_labels(); }};
+  E2eControl::Windows windows{
+      [this](std::string_view label) { return find_window(label); },
+      [this] { return window_labels(); },
+      [this](const std::string& event, const Json& payload) { (void)emit(event, payload); }};
   auto control = E2eControl::listen(path, std::move(windows));
   if (!control) {
     write_stderr(control.error());
