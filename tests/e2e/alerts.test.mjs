@@ -7,9 +7,12 @@
 // configuration folder.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startSession, waitFor } from './harness.mjs';
+import { runChecked } from './lib/processes.mjs';
 
 const CASE = { timeout: 120_000 };
 // The notifier wakes once a second; more allows for a busy machine.
@@ -109,7 +112,9 @@ test('a plan entry a minute ahead arrives once, worded by the plan', CASE, async
   // old); the host has it as fired and keeps nothing.
   const bridge = await watchBridge(app);
   await app.emit('companion://recompute');
-  const [resent] = await waitFor(() => bridge.calls('schedule_notes'), { message: 'the page to send its notes again' });
+  const resent = await waitFor(async () => (await bridge.calls('schedule_notes'))[0], {
+    message: 'the page to send its notes again',
+  });
   assert.deepEqual(resent.args.notes.map((n) => [n.fireAt, n.title, n.body]), [[at, TITLE, bodyFor(at)]]);
   assert.deepEqual(resent.reply, { id: resent.reply.id, ok: true, value: 0 });
   await app.invoke('test_notification', { title: 'the end', body: 'x' });
@@ -137,8 +142,17 @@ test('a restart within 30 minutes works from the stored plan without asking the 
 });
 
 test('a first run hints the browser\'s locale to the host', CASE, async (t) => {
-  // WebKit takes the page's languages from the environment's locale.
-  const app = await session.launch(t, { env: { LANG: 'ja_JP.UTF-8', LANGUAGE: 'ja_JP' } });
+  // WebKit takes the page's languages from the process's locale, which must
+  // exist: built into a folder of this run's own, read through LOCPATH.
+  const locales = path.join(session.dir, 'locales');
+  fs.mkdirSync(locales, { recursive: true });
+  try {
+    await runChecked('localedef', ['-i', 'ja_JP', '-f', 'UTF-8', path.join(locales, 'ja_JP.UTF-8')]);
+  } catch (error) {
+    t.skip(`no Japanese locale to run with: ${error.message}`);
+    return;
+  }
+  const app = await session.launch(t, { env: { LOCPATH: locales, LANG: 'ja_JP.UTF-8' } });
   assert.deepEqual(await app.eval('panel', 'return navigator.languages.slice(0, 1)'), ['ja-JP']);
   // The tray speaks the hinted locale; without the hint it would say "Quit".
   await waitFor(async () => (await app.trayMenu()).some((entry) => entry.label === '終了'), {
@@ -156,7 +170,7 @@ test('"companion://recompute" sends the notes; with notifications off the host\'
   const bridge = await watchBridge(app);
 
   await app.emit('companion://recompute');
-  const [scheduled] = await waitFor(() => bridge.calls('schedule_notes'), { message: 'a recomputation' });
+  const scheduled = await waitFor(async () => (await bridge.calls('schedule_notes'))[0], { message: 'a recomputation' });
   assert.deepEqual(scheduled.args.notes.map((n) => n.title), [TITLE]);
   assert.equal(scheduled.reply.value, 1, 'the host did not queue the note');
 

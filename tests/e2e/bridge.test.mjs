@@ -200,8 +200,9 @@ test('the companion page reaches no host command', CASE, async (t) => {
   await waitFor(() => app.notifications().some((n) => n.summary === 'from the settings page'), {
     message: 'the settings page notification',
   });
+  // (Only this test's own: the settings page schedules the demo plan's alerts meanwhile.)
   assert.deepEqual(
-    app.notifications().map((n) => n.summary),
+    app.notifications().map((n) => n.summary).filter((summary) => summary.startsWith('from the ')),
     ['from the settings page'],
   );
   assert.equal(fs.readFileSync(app.settingsFile, 'utf8'), settingsBefore, 'the settings file changed');
