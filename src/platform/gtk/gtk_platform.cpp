@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/gtk/desktop_session.h"
 #include "platform/gtk/external_opener.h"
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
@@ -65,6 +66,11 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
     identity_ = identity;
   }
   setup_ = std::move(setup);
+  name_process(identity);
+  if (auto display = open_display(identity); !display) {
+    write_stderr(display.error());
+    return 1;
+  }
   app_.reset(gtk_application_new(identity.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
