@@ -61,14 +61,23 @@ export async function chromiumLoadEnd(profileDir, url, { timeout = 60_000 } = {}
     },
     { timeout, message: `chromium to show ${url}` },
   );
+  // The load event's end is set just after its handlers ran. The target
+  // may still hold its first blank document, whose context then goes away:
+  // ask again.
   const expression = `new Promise((done) => {
-    const end = () => setTimeout(() => done(performance.timing.loadEventEnd));
-    if (document.readyState === 'complete') end(); else addEventListener('load', end);
+    const poll = () => (location.href === ${JSON.stringify(url)} && performance.timing.loadEventEnd > 0
+      ? done(performance.timing.loadEventEnd) : setTimeout(poll, 10));
+    poll();
   })`;
-  const result = await devtoolsCall(target.webSocketDebuggerUrl, 'Runtime.evaluate', {
-    expression,
-    awaitPromise: true,
-    returnByValue: true,
-  });
-  return result.result.value;
+  return waitFor(
+    async () => {
+      const result = await devtoolsCall(target.webSocketDebuggerUrl, 'Runtime.evaluate', {
+        expression,
+        awaitPromise: true,
+        returnByValue: true,
+      });
+      return result.result.value;
+    },
+    { timeout, message: `chromium to finish loading ${url}` },
+  );
 }
