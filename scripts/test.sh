@@ -27,6 +27,7 @@ suite "url differential" env URL_PROBE=build/tests/url_probe node --test tests/u
 if [ -f scripts/tsan.sh ]; then
   suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh
 fi
+suite "fuzz targets (short run)" bash scripts/fuzz.sh
 suite "end-to-end" env QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 
 # The release configuration (no test hooks, the real site origin) must
