@@ -268,7 +268,7 @@ export class App {
     this.startedAt = Date.now();
     this.siteOffset = this.session.site.offset();
     this.notificationOffset = logOffset(this.session.notificationLog);
-    this.child = new Child(QUIB_BIN, [], {
+    this.child = new Child(this.options.bin ?? QUIB_BIN, [], {
       env: this.env,
       group: true,
       logFile: this.session.log(`${this.label}.log`),
