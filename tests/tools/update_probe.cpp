@@ -32,22 +32,6 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-std::string base64(const std::string& bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t n = static_cast<std::uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-  }
-  return out;
-}
-
 void print(const Json& line) { std::cout << line.dump() << std::endl; }
 
 }  // namespace
@@ -77,7 +61,8 @@ int main(int argc, char** argv) {
   quib::ReleaseServiceParts parts;
   parts.http = std::make_unique<quib::CurlHttpClient>(
       quib::CurlOptions{"update_probe", read_file(options["--ca"])});
-  parts.verifier = std::make_unique<quib::MinisignVerifier>(base64(read_file(options["--key"])));
+  parts.verifier =
+      std::make_unique<quib::MinisignVerifier>(quib::base64_text(read_file(options["--key"])));
   parts.installer = std::make_unique<quib::LinuxInstaller>(options["--exe"]);
   quib::ReleaseService service(std::move(config), std::move(parts));
 

@@ -177,6 +177,16 @@ std::expected<std::string, std::string> MinisignVerifier::verify(const std::file
   return signature->trusted_comment;
 }
 
+std::string base64_text(std::string_view file_bytes) {
+  std::string out(sodium_base64_encoded_len(file_bytes.size(), sodium_base64_VARIANT_ORIGINAL),
+                  '\0');
+  sodium_bin2base64(out.data(), out.size(),
+                    reinterpret_cast<const unsigned char*>(file_bytes.data()), file_bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating zero
+  return out;
+}
+
 std::optional<std::string> signed_version(std::string_view trusted_comment) {
   constexpr std::string_view kField = "version:";
   std::size_t at = 0;

@@ -36,6 +36,10 @@ class MinisignVerifier final : public SignatureVerifier {
   std::string public_key_base64_;
 };
 
+// The base64 text of a key or signature file, as the configuration and the
+// release document carry them.
+std::string base64_text(std::string_view file_bytes);
+
 // The version a trusted comment names with a "version:<v>" field (fields
 // are separated by tabs or spaces), if it names one.
 std::optional<std::string> signed_version(std::string_view trusted_comment);

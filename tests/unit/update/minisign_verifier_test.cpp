@@ -23,22 +23,6 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string base64(const std::string& bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t n = static_cast<std::uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-  }
-  return out;
-}
-
 int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 class Minisign : public ::testing::Test {
@@ -59,7 +43,7 @@ class Minisign : public ::testing::Test {
 
   static fs::path at(const std::string& name) { return *dir_ / name; }
   static std::string public_key(const std::string& key) {
-    return base64(read_file(at(key + ".pub")));
+    return base64_text(read_file(at(key + ".pub")));
   }
 
   // Signs `file` with `key`; extra minisign options such as -l or -t.
@@ -69,7 +53,7 @@ class Minisign : public ::testing::Test {
     EXPECT_EQ(run("minisign -S -s " + at(key + ".key").string() + " -m " + at(file).string() +
                   " -x " + signature.string() + " " + options),
               0);
-    return base64(read_file(signature));
+    return base64_text(read_file(signature));
   }
 
   static fs::path* dir_;
@@ -110,12 +94,12 @@ TEST_F(Minisign, RefusesWhatTheKeyDidNotSign) {
       {"tampered file", public_key("a"), at("tampered"), signature, "verification failed"},
       {"truncated file", public_key("a"), at("truncated"), signature, "verification failed"},
       {"another key's signature", public_key("b"), at("good"), signature, "another key"},
-      {"changed trusted comment", public_key("a"), at("good"), base64(forged_comment),
+      {"changed trusted comment", public_key("a"), at("good"), base64_text(forged_comment),
        "trusted comment signature"},
       {"not base64", public_key("a"), at("good"), "%%%", "invalid signature"},
-      {"two lines only", public_key("a"), at("good"), base64("untrusted comment: x\nRWQ=\n"),
+      {"two lines only", public_key("a"), at("good"), base64_text("untrusted comment: x\nRWQ=\n"),
        "invalid signature"},
-      {"bad key", base64("untrusted comment: k\nAAAA\n"), at("good"), signature,
+      {"bad key", base64_text("untrusted comment: k\nAAAA\n"), at("good"), signature,
        "invalid public key"},
       {"missing file", public_key("a"), at("absent"), signature, "cannot read"},
   };
