@@ -49,16 +49,20 @@ GdkPixbuf* load_icon() {
 GtkPlatform::GtkPlatform() = default;
 
 GtkPlatform::~GtkPlatform() {
-  // Users of the windows and the services go first, the windows next, the
-  // web contexts after their views.
+  // The web contexts go after their views.
+  close_windows();
+  contexts_.reset();
+  notifications_.reset();
+}
+
+void GtkPlatform::close_windows() {
+  // Users of the windows and the services go first, the windows next.
 #if defined(QUIB_E2E_HOOKS)
   control_.reset();
 #endif
   tray_.reset();
   shortcuts_.reset();
   destroy_windows();
-  contexts_.reset();
-  notifications_.reset();
 }
 
 // ----- application life ---------------------------------------------------------
@@ -105,17 +109,12 @@ void GtkPlatform::exec_restart() {
     executable = restart_with_;
   }
   if (!executable) return;
-    // Close what the new process takes over or must not inherit: the control
-    // socket's path, the windows and their web processes, then the
-    // application's bus name, released synchronously so the new process
-    // finds it free and does not take itself for a second start. The
-    // instance lock and every GLib socket are closed on exec.
-#if defined(QUIB_E2E_HOOKS)
-  control_.reset();
-#endif
-  tray_.reset();
-  shortcuts_.reset();
-  destroy_windows();
+  // Close what the new process takes over or must not inherit: the control
+  // socket's path, the windows and their web processes, then the
+  // application's bus name, released synchronously so the new process
+  // finds it free and does not take itself for a second start. The
+  // instance lock and every GLib socket are closed on exec.
+  close_windows();
   if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get()))) {
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",

@@ -76,6 +76,7 @@ class GtkPlatform final : public Platform {
   bool another_instance_holds_lock();
   void start_control_channel();
   void exec_restart();
+  void close_windows();
   std::string application_id() const;
 
   // --- windows (gtk_platform_windows.cpp)
