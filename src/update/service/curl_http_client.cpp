@@ -16,6 +16,10 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
+std::string too_large(std::uint64_t max_bytes) {
+  return "response larger than " + std::to_string(max_bytes) + " bytes";
+}
+
 // One transfer's state, reached from libcurl's write callback.
 struct Transfer {
   CURL* handle = nullptr;
@@ -51,7 +55,7 @@ struct Transfer {
     if (!deliver_head()) return false;
     received += chunk.size();
     if (received > max_bytes) {
-      error = "response larger than " + std::to_string(max_bytes) + " bytes";
+      error = too_large(max_bytes);
       return false;
     }
     if (!handlers->on_body) return true;
@@ -116,6 +120,10 @@ std::expected<HttpHead, std::string> CurlHttpClient::get(const std::string& url,
 
   CURLcode code = curl_easy_perform(curl);
   if (!transfer.error.empty()) return std::unexpected(transfer.error);
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    // The announced length alone was over the cap: nothing was read.
+    return std::unexpected(too_large(max_bytes));
+  }
   if (code != CURLE_OK) {
     return std::unexpected(message[0] != '\0' ? std::string(message)
                                               : std::string(curl_easy_strerror(code)));
