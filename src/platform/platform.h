@@ -174,12 +174,18 @@ class Platform {
   virtual int run(const AppIdentity& identity, SetupHandler setup) = 0;
   // Ends the event loop; `run` returns `code`. Any thread.
   virtual void quit(int code) = 0;
+  // Ends the event loop as `quit(0)` does, then replaces this process with
+  // `executable` (no arguments, same environment) once the single-instance
+  // guard is released. Any thread.
+  virtual void restart(const std::filesystem::path& executable) = 0;
 
   // Called in the running instance when the program is started again.
   virtual void set_second_instance_handler(std::function<void()> handler) = 0;
 
   // --- paths (any thread)
   virtual Result<std::filesystem::path> config_dir() = 0;
+  // The per-user cache folder of the application (may not exist yet).
+  virtual Result<std::filesystem::path> cache_dir() = 0;
 
   // --- windows
   virtual Status create_window(const WindowOptions& options) = 0;                // main thread
