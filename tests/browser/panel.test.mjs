@@ -60,9 +60,10 @@ test('the bundled page loads under its content policy and asks the host for the 
   });
   await page.addInitScript(fakeHost);
   await page.goto(`${origin}/index.html`);
-  await page.getByText('Version 0.1.0').waitFor();
+  // A first run: the page hints the browser's locale and, without a locale, clears the schedule.
+  await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'schedule_notes'));
   assert.equal(await page.title(), 'Quib Companion');
-  assert.deepEqual(await page.evaluate(() => window.__calls.map((c) => c.cmd)), ['get_settings']);
+  assert.deepEqual(await page.evaluate(() => window.__calls.map((c) => c.cmd)), ['get_settings', 'hint_locale', 'schedule_notes']);
   assert.deepEqual(errors, []);
   await mkdir(path.join(root, 'test-output/browser'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'test-output/browser/panel.png') });
