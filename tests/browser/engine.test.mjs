@@ -4,15 +4,14 @@
 // across page loads, real timers for the debounced write.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { startBrowserAndSite } from './local-browser.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const MINUTE = 60_000;
 
-let server;
+let local;
 let browser;
 let origin;
 /** Requests the site saw: {path, accept, cacheControl}. */
@@ -50,20 +49,11 @@ function serve(request, response) {
 }
 
 before(async () => {
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  local = await startBrowserAndSite(serve);
+  ({ origin, browser } = local);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+after(() => local?.close());
 
 /**
  * Opens a page and starts the engine in it on the browser's real parts and a

@@ -4,10 +4,9 @@
 // same results in the browser as in node.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { readFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { startBrowserAndSite } from './local-browser.mjs';
 import * as planner from '../../panel/src/planner.js';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -18,7 +17,7 @@ const policy =
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.png': 'image/png', '.json': 'application/json' };
 
-let server;
+let local;
 let browser;
 let origin;
 
@@ -57,20 +56,11 @@ function fakeHost() {
 }
 
 before(async () => {
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  local = await startBrowserAndSite(serve);
+  ({ origin, browser } = local);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+after(() => local?.close());
 
 test('the bundled page loads under its content policy and asks the host for the settings', async () => {
   const page = await browser.newPage();
