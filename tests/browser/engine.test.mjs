@@ -4,14 +4,15 @@
 // across page loads, real timers for the debounced write.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startBrowserAndSite } from './local-browser.mjs';
+import { launchChromium } from './serve.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const MINUTE = 60_000;
 
-let local;
+let server;
 let browser;
 let origin;
 /** Requests the site saw: {path, accept, cacheControl}. */
@@ -49,11 +50,17 @@ function serve(request, response) {
 }
 
 before(async () => {
-  local = await startBrowserAndSite(serve);
-  ({ origin, browser } = local);
+  // A server of its own: the test sets the caching headers and watches the requests.
+  server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await launchChromium();
 });
 
-after(() => local?.close());
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
 
 /**
  * Opens a page and starts the engine in it on the browser's real parts and a

@@ -6,36 +6,21 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { startBrowserAndSite } from './local-browser.mjs';
+import { launchChromium, servePage } from './serve.mjs';
 import * as planner from '../../panel/src/planner.js';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const pageDir = process.env.QUIB_PANEL_DIR ?? path.join(root, 'build/panel');
-const policy =
-  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data:; connect-src 'self' ipc: https://127.0.0.1:8743";
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.png': 'image/png', '.json': 'application/json' };
-
-let local;
+let server;
 let browser;
 let origin;
 
-function serve(request, response) {
-  const url = new URL(request.url, 'http://localhost');
-  // The page's own assets, plus the planner module and fixture for the
-  // comparison below.
-  const file = url.pathname.startsWith('/src/') ? path.join(root, 'panel', url.pathname)
-    : url.pathname.startsWith('/fixtures/') ? path.join(root, 'panel', url.pathname)
-    : path.join(pageDir, url.pathname === '/' ? 'index.html' : url.pathname);
-  readFile(file).then(
-    (body) => {
-      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'content-security-policy': policy });
-      response.end(body);
-    },
-    () => { response.writeHead(404); response.end(); },
-  );
+// The page's own assets, plus the planner module and fixture for the
+// comparison below.
+function asset(pathname) {
+  const file = pathname.startsWith('/src/') || pathname.startsWith('/fixtures/')
+    ? path.join(root, 'panel', pathname) : path.join(pageDir, pathname);
+  return readFile(file);
 }
 
 // Stands in for the host's glue: answers "quib:invoke" like the program does.
@@ -56,11 +41,14 @@ function fakeHost() {
 }
 
 before(async () => {
-  local = await startBrowserAndSite(serve);
-  ({ origin, browser } = local);
+  ({ server, origin } = await servePage(asset));
+  browser = await launchChromium();
 });
 
-after(() => local?.close());
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
 
 test('the bundled page loads under its content policy and asks the host for the settings', async () => {
   const page = await browser.newPage();

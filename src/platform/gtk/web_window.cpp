@@ -102,6 +102,12 @@ void WebWindow::build_window() {
 void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager) {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content_manager, nullptr));
+  if (options_.content == Content::EmbeddedPage) {
+    // The program's own page is a plain document: drawn without accelerated
+    // compositing its web process keeps no compositing buffers.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (options_.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
