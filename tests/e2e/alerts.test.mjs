@@ -147,7 +147,8 @@ test('a first run hints the browser\'s locale to the host', CASE, async (t) => {
   const locales = path.join(session.dir, 'locales');
   fs.mkdirSync(locales, { recursive: true });
   try {
-    await runChecked('localedef', ['-i', 'ja_JP', '-f', 'UTF-8', path.join(locales, 'ja_JP.UTF-8')]);
+    // A few seconds on an idle machine.
+    await runChecked('localedef', ['-i', 'ja_JP', '-f', 'UTF-8', path.join(locales, 'ja_JP.UTF-8')], { timeout: 60_000 });
   } catch (error) {
     t.skip(`no Japanese locale to run with: ${error.message}`);
     return;
