@@ -27,6 +27,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { COMPANION_PATHS, HOME_PATHS, cdnPage, companionPage, homePage, newsPage } from './lib/demo-pages.mjs';
+import { serveHostile } from './lib/hostile-pages.mjs';
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const UPDATE_PATH = '/dl/quib-companion/updater/latest.json';
@@ -236,6 +237,7 @@ function main() {
     if (override) return sendOverride(res, override);
     const rootFile = fileBelow(options.root, url.pathname);
     if (rootFile) return sendFile(res, rootFile, CORS);
+    if (serveHostile(res, url, send)) return;
     if (!serveSite(res, url, options)) send(res, 404, 'not found', { 'Content-Type': 'text/plain' });
   }
 

@@ -28,6 +28,7 @@ suite "update service" env UPDATE_PROBE=build/tests/update_probe node --test tes
 if [ -f scripts/tsan.sh ]; then
   suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh
 fi
+suite "fuzz targets (short run)" bash scripts/fuzz.sh
 bash scripts/build-next.sh >/dev/null || exit 1
 suite "end-to-end" env QUIB_BIN_NEXT="$PWD/build-next/quib-companion" QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 

@@ -66,6 +66,10 @@ using NavigationHandler = std::function<NavigationDecision(const NavigationReque
 // The backend never creates a second web view whatever the answer; the
 // handler only decides what else to do with the URL.
 using NewWindowHandler = std::function<void(const std::string& url)>;
+// Told about a download the page asked for (a link to a file, a response
+// the view cannot show). The backend never downloads anything whatever the
+// handler does; it only decides what else to do with the URL.
+using DownloadHandler = std::function<void(const NavigationRequest&)>;
 using PageLoadHandler = std::function<void(PageLoad)>;
 using CloseHandler = std::function<CloseDecision()>;
 
@@ -90,6 +94,7 @@ struct WindowOptions {
   bool keep_state = false;
   NavigationHandler on_navigation;
   NewWindowHandler on_new_window;
+  DownloadHandler on_download;
   PageLoadHandler on_page_load;
   CloseHandler on_close_requested;
 };

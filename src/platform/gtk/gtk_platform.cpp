@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gtk/desktop_session.h"
 #include "platform/gtk/external_opener.h"
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
+#include "platform/gtk/renderer_choice.h"
 #if defined(QUIB_E2E_HOOKS)
 #include "platform/gtk/e2e_control.h"
 #endif
@@ -25,6 +27,9 @@ namespace quib::platform {
 std::unique_ptr<Platform> make_gtk_platform() {
   static bool registered = false;
   if (!registered) {
+    // The web engine reads its renderer from the environment, which is
+    // changed only while no other thread runs.
+    gtk::apply_renderer_choice();
     quib_page_register_resource();
     registered = true;
   }
@@ -73,6 +78,11 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
     identity_ = identity;
   }
   setup_ = std::move(setup);
+  name_process(identity);
+  if (auto display = open_display(identity); !display) {
+    write_stderr(display.error());
+    return 1;
+  }
   app_.reset(gtk_application_new(identity.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
@@ -178,8 +188,10 @@ void GtkPlatform::start_control_channel() {
 #if defined(QUIB_E2E_HOOKS)
   const char* path = std::getenv("QUIB_E2E_CONTROL");
   if (path == nullptr || *path == '\0') return;
-  E2eControl::Windows windows{[this](std::string_view label) { return find_window(label); },
-                              [this] { return window_labels(); }};
+  E2eControl::Windows windows{
+      [this](std::string_view label) { return find_window(label); },
+      [this] { return window_labels(); },
+      [this](const std::string& event, const Json& payload) { (void)emit(event, payload); }};
   auto control = E2eControl::listen(path, std::move(windows));
   if (!control) {
     write_stderr(control.error());
