@@ -339,6 +339,11 @@ export class App {
     return this.request('eval', { window: label, script }, options);
   }
 
+  /** Sends a host event to the pages, as the program does (e.g. "companion://recompute"). */
+  emit(event, payload = null) {
+    return this.request('emit', { event, payload });
+  }
+
   /**
    * Calls a host command from a window's page through the page bridge, as
    * the settings panel does. Resolves with the result, rejects with an Error
