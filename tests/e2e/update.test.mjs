@@ -176,6 +176,7 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   await waitFor(async () => (await app.eval('panel', "return document.body.innerText.includes('Version 0.1.1')")), {
     message: 'the settings page to show Version 0.1.1',
   });
+  await app.eval('panel', "document.body.innerText; window.scrollTo(0, document.body.scrollHeight); return true");
   await app.screenshot('update-installed-0.1.1', 'panel');
   const cache = path.join(app.home, 'cache', 'app.quib.companion', 'updates');
   assert.deepEqual(fs.existsSync(cache) ? fs.readdirSync(cache) : [], [], 'the download stays in the cache');
