@@ -59,16 +59,25 @@ test('the companion window at opacity 0.5 blends its page, text included, with t
 const heading = document.getElementById('heading').getBoundingClientRect();
 return { card: { x: card.left, y: card.top }, heading: { x: heading.left, y: heading.top, width: heading.width, height: heading.height } };`,
   );
-  const shot = await app.screenshot('rendering-companion-opacity-half', 'companion');
+  // The card, rgba(24, 30, 48, 0.78), at half opacity over the green. A busy
+  // machine may show the frame before the opacity for a while: look again.
+  const card = over([24, 30, 48], 0.78 * 0.5, GREEN);
+  const cardAt = { x: Math.round(layout.card.x) + 6, y: Math.round(layout.card.y) + 8, width: 1, height: 1 };
+  let shot;
+  let inCard;
+  await waitFor(
+    async () => {
+      shot = await app.screenshot('rendering-companion-opacity-half', 'companion');
+      [inCard] = await pixels(shot, cardAt);
+      return distance(inCard, card) <= 12;
+    },
+    { timeout: 20_000, interval: 500, message: 'the card drawn at half opacity' },
+  ).catch(() => {});
+  assert.ok(distance(inCard, card) <= 12, `card pixel ${inCard} should be the blend ${card.map(Math.round)}`);
 
   // The page's margin is see-through: the window below shows unchanged.
   const [margin] = await pixels(shot, { x: 4, y: 4, width: 1, height: 1 });
   assert.ok(distance(margin, GREEN) <= 8, `margin pixel ${margin} should be the green below`);
-
-  // The card, rgba(24, 30, 48, 0.78), at half opacity over the green.
-  const card = over([24, 30, 48], 0.78 * 0.5, GREEN);
-  const [inCard] = await pixels(shot, { x: Math.round(layout.card.x) + 6, y: Math.round(layout.card.y) + 8, width: 1, height: 1 });
-  assert.ok(distance(inCard, card) <= 12, `card pixel ${inCard} should be the blend ${card.map(Math.round)}`);
 
   // The heading's text (#ffd76a) is blended too: no pixel of it is near its own colour.
   const { heading } = layout;
