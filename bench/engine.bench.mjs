@@ -5,8 +5,8 @@
 //
 //   node bench/engine.bench.mjs [samples]
 import { readFileSync } from 'node:fs';
-import { performance } from 'node:perf_hooks';
 import { createEngine } from '../panel/src/engine.js';
+import { medians, us } from './measure.mjs';
 
 const SAMPLES = Number(process.argv[2] ?? 2000);
 const WARMUP = 300;
@@ -53,33 +53,7 @@ function parse() {
   return JSON.parse(planText).v;
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
-async function time(fn) {
-  const start = performance.now();
-  await fn();
-  return performance.now() - start;
-}
-
-for (let i = 0; i < WARMUP; i++) {
-  parse();
-  await engine.recompute();
-}
-// Interleaved so that both see the same machine load.
-const parseTimes = [];
-const engineTimes = [];
-for (let i = 0; i < SAMPLES; i++) {
-  parseTimes.push(await time(parse));
-  engineTimes.push(await time(() => engine.recompute()));
-}
-
-const us = (ms) => `${(ms * 1000).toFixed(1)} µs`;
-const parseMedian = median(parseTimes);
-const engineMedian = median(engineTimes);
+const [parseMedian, engineMedian] = await medians([parse, () => engine.recompute()], { samples: SAMPLES, warmup: WARMUP });
 console.log(`plan text: ${planText.length} characters; notes per recomputation: ${notesSent} (server jp, locale ja)`);
 console.log(`samples: ${SAMPLES} (after ${WARMUP} warm-up rounds)`);
 console.log(`JSON.parse of the plan (baseline): median ${us(parseMedian)}`);

@@ -23,6 +23,10 @@ set(QUIB_APPLICATION_ID "${quib_ApplicationId}")
 set(QUIB_PRODUCT_NAME "${quib_ProductName}")
 set(QUIB_EXECUTABLE "${quib_PackageName}")
 
+# The metadata's release date: the day of the build, or of SOURCE_DATE_EPOCH
+# when a reproducible build sets it.
+string(TIMESTAMP QUIB_RELEASE_DATE "%Y-%m-%d" UTC)
+
 set(quib_desktop_out "${CMAKE_BINARY_DIR}/desktop")
 set(QUIB_DESKTOP_ENTRY "${quib_desktop_out}/${QUIB_APPLICATION_ID}.desktop")
 set(QUIB_METAINFO "${quib_desktop_out}/${QUIB_APPLICATION_ID}.metainfo.xml")

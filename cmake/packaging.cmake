@@ -6,7 +6,9 @@ set(QUIB_PACKAGE_MAINTAINER "Quib Companion developers <companion@quib.app>" CAC
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${QUIB_EXECUTABLE}")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# Debian sorts "~" before anything, as semantic versions sort a pre-release
+# before its release: 0.2.0-rc.1 becomes 0.2.0~rc.1.
+string(REGEX REPLACE "^([0-9]+\\.[0-9]+\\.[0-9]+)-" "\\1~" CPACK_PACKAGE_VERSION "${QUIB_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Quib")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Eldmere Mobile companion page beside the game, with event notifications")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -167,7 +167,7 @@ async function sendOverride(res, spec) {
     res.end();
     return;
   }
-  res.writeHead(status, headers);
+  res.writeHead(status, { 'Content-Length': body.length, ...headers });
   res.end(body);
 }
 

@@ -33,9 +33,8 @@ bash scripts/build-next.sh >/dev/null || exit 1
 suite "end-to-end" env QUIB_BIN_NEXT="$PWD/build-next/quib-companion" QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 
 # The release configuration (no test hooks, the real site origin) must
-# build too; nothing else runs it.
-suite "release build" bash -c 'cmake -S . -B build-release -G Ninja -DQUIB_BUILD_TESTS=OFF >/dev/null &&
-  ninja -C build-release quib-companion'
+# build and pack into a Debian package too; nothing else runs it.
+suite "release build and package" bash scripts/package.sh
 
 echo
 ((${#failed[@]})) && echo "failed suites: ${failed[*]}"

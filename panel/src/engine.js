@@ -84,7 +84,10 @@ export function createEngine(deps) {
   let recomputing = false;
   /** @type {Drawing} */
   let drawing = { drawPage() {}, drawNotifications() {} };
-  /** The debounced write waiting to run: its timer and the patch fields it stands for. */
+  /**
+   * The debounced write waiting to run: its timer and the patch fields it stands for.
+   * @type {{timer: unknown, fields: Set<string>}|null}
+   */
   let pending = null;
 
   /** @param {'drawPage'|'drawNotifications'} which */

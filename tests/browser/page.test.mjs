@@ -11,6 +11,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { build } from 'esbuild';
 import { launchChromium, servePage } from './serve.mjs';
+import { assertDebounced, slideDown } from './slider.mjs';
 import * as planner from '../../panel/src/planner.js';
 import { TEXTS, LANGUAGE_LABELS } from '../../panel/src/texts.js';
 
@@ -228,16 +229,19 @@ test('the opacity read-out follows every movement; the engine writes once, 120 m
     readouts.push(await page.locator('.readout').textContent());
   }
   assert.deepEqual(readouts, ['95%', '90%', '85%', '80%', '75%', '70%', '65%', '60%', '55%', '50%']);
-  const seen = await calls(page);
-  const moves = seen.filter((c) => c.op === 'changeSettings');
-  assert.equal(moves.length, 10);
-  assert.ok(moves.every((c) => c.args.debounce === true && c.args.render === false));
-  assert.deepEqual(moves.at(-1).args.patch, { opacity: 0.5 });
+  const changes = (await calls(page)).filter((c) => c.op === 'changeSettings');
+  assert.equal(changes.length, 10);
+  assert.ok(changes.every((c) => c.args.debounce === true && c.args.render === false));
+  assert.deepEqual(changes.at(-1).args.patch, { opacity: 0.5 });
   await page.waitForFunction(() => window.engine.calls.some((c) => c.op === 'set_settings'));
+
+  // Ten quick movements: one write, 120 ms after the last.
+  await page.evaluate(() => { document.getElementById('ctl-opacity').value = '100'; });
+  await calls(page);
+  const moves = await slideDown(page);
+  await page.waitForFunction(() => window.engine.calls.some((c) => c.op === 'set_settings' && c.args.opacity === 0.5));
   const writes = await calls(page, 'set_settings');
-  assert.equal(writes.length, 1);
-  assert.equal(writes[0].args.opacity, 0.5);
-  assert.ok(writes[0].t - moves.at(-1).t >= 119, 'the write waits 120 ms after the last movement');
+  assertDebounced(moves, writes.map((c) => ({ t: c.t, opacity: c.args.opacity })));
   assert.equal(await page.evaluate(() => document.activeElement.id), 'ctl-opacity');
   await page.closeAll();
 });

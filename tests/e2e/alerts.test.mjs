@@ -3,8 +3,8 @@
 // its note once, worded by the plan; a restart within 30 minutes works from
 // the stored plan; a first run hints the browser's locale; the host's
 // "companion://recompute" makes the page send its notes again; notifications
-// turned off leave the host's queue empty. Every case starts with a fresh
-// configuration folder.
+// turned off with the page's switch leave the host's queue empty. Every case
+// starts with a fresh configuration folder.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -147,7 +147,8 @@ test('a first run hints the browser\'s locale to the host', CASE, async (t) => {
   const locales = path.join(session.dir, 'locales');
   fs.mkdirSync(locales, { recursive: true });
   try {
-    await runChecked('localedef', ['-i', 'ja_JP', '-f', 'UTF-8', path.join(locales, 'ja_JP.UTF-8')]);
+    // A few seconds on an idle machine.
+    await runChecked('localedef', ['-i', 'ja_JP', '-f', 'UTF-8', path.join(locales, 'ja_JP.UTF-8')], { timeout: 60_000 });
   } catch (error) {
     t.skip(`no Japanese locale to run with: ${error.message}`);
     return;
@@ -162,7 +163,7 @@ test('a first run hints the browser\'s locale to the host', CASE, async (t) => {
   assert.deepEqual(planRequests(app), [], 'a first run fetched the plan');
 });
 
-test('"companion://recompute" sends the notes; with notifications off the host\'s queue is emptied', CASE, async (t) => {
+test('"companion://recompute" sends the notes; the page\'s switch turns notifications off and empties the host\'s queue', CASE, async (t) => {
   const at = secondsAhead(10 * 60_000);
   session.site.putFile(PLAN_PATH, JSON.stringify(planFor(at)));
   const app = await session.launch(t, { settings: SETTINGS });
@@ -174,15 +175,22 @@ test('"companion://recompute" sends the notes; with notifications off the host\'
   assert.deepEqual(scheduled.args.notes.map((n) => n.title), [TITLE]);
   assert.equal(scheduled.reply.value, 1, 'the host did not queue the note');
 
-  // The page's write turns notifications off; its answer reaches the page's
-  // view as a settings event, and the next recomputation sends nothing.
-  const { settings } = await app.invoke('get_settings');
-  const view = await app.invoke('set_settings', { settings: { ...settings, notify: false } });
-  assert.equal(view.settings.notify, false);
-  await app.emit('companion://settings', view);
-  await app.emit('companion://recompute');
-  const cleared = await waitFor(async () => (await bridge.calls('schedule_notes'))[1], { message: 'a second recomputation' });
+  // The settings window, as the user opens it: the note is listed as coming up.
+  await app.trayChoose('Settings…');
+  await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown' });
+  await waitFor(() => app.eval('panel', `return document.getElementById('sec-notify')?.textContent.includes(${JSON.stringify(TITLE)})`), {
+    message: 'the coming-up list to show the note',
+  });
+  await app.screenshot('alerts-coming-up', 'panel');
+
+  await app.clickElement('panel', 'ctl-notify');
+  const written = await waitFor(async () => (await bridge.calls('set_settings'))[0], { message: 'the settings write' });
+  assert.equal(written.args.settings.notify, false);
+  assert.equal(written.reply.value.settings.notify, false);
+  const cleared = await waitFor(async () => (await bridge.calls('schedule_notes'))[1], { message: 'the recomputation after the write' });
   assert.deepEqual(cleared.args.notes, []);
-  assert.equal(cleared.reply.value, 0);
-  assert.equal(planRequests(app).length, 1, 'the plan was fetched with notifications off');
+  assert.equal(cleared.reply.value, 0, 'the host still holds notes');
+  assert.equal(JSON.parse(fs.readFileSync(app.settingsFile, 'utf8')).notify, false);
+  assert.equal(planRequests(app).length, 1, 'the plan was fetched again with notifications off');
+  await app.screenshot('alerts-notify-off', 'panel');
 });

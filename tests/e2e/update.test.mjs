@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { signRelease } from '../../scripts/release.mjs';
-import { QUIB_BIN, REPO, SITE_PORT, startSession, waitFor } from './harness.mjs';
+import { QUIB_BIN, REPO, SETTINGS_PAGE_URL, SITE_PORT, startSession, waitFor } from './harness.mjs';
 import { ControlClient } from './lib/control-client.mjs';
 
 const ENDPOINT_PATH = '/dl/quib-companion/updater/latest.json';
@@ -55,11 +55,18 @@ function writableCopy(name) {
   return bin;
 }
 
+/** Starts the program and waits for the settings page, which the checks are called from. */
+async function launch(t, options = {}) {
+  const app = await session.launch(t, { settings: { locale: 'en' }, ...options });
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
+  return app;
+}
+
 const updateLabel = async (app) => (await app.trayMenu()).find((e) => /update/i.test(e.label))?.label;
 
 test('a check from the page stores the update and relabels the tray', CASE, async (t) => {
   await offerRelease();
-  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const app = await launch(t);
   assert.equal(await updateLabel(app), 'Check for updates');
   assert.equal(await app.invoke('check_update'), '0.1.1');
   assert.equal((await app.invoke('get_settings')).update, '0.1.1');
@@ -74,14 +81,14 @@ test('a check from the page stores the update and relabels the tray', CASE, asyn
 test('a check from the page that fails rejects with the failure and shows nothing', CASE, async (t) => {
   await session.site.reset();
   await session.site.respond(ENDPOINT_PATH, { status: 500, body: 'down' });
-  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const app = await launch(t);
   await assert.rejects(app.invoke('check_update'), /HTTP 500/);
   assert.deepEqual(app.notifications(), []);
 });
 
 test('checks from the tray report no update and failures as notifications', CASE, async (t) => {
   await session.site.reset();
-  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const app = await launch(t);
   await app.trayChoose('Check for updates');
   await waitFor(() => app.notifications().length === 1, { message: 'the "latest" notice' });
   await session.site.respond(ENDPOINT_PATH, { status: 503 });
@@ -98,7 +105,7 @@ test('checks from the tray report no update and failures as notifications', CASE
 
 test('a check from the tray that finds an update opens the settings window', CASE, async (t) => {
   await offerRelease();
-  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const app = await launch(t);
   assert.equal((await app.window('panel')).visible, false);
   await app.trayChoose('Check for updates');
   await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to open' });
@@ -113,7 +120,7 @@ test('an installation whose download was tampered with fails and leaves the prog
   fs.writeFileSync(tampered, bytes);
   await offerRelease({ file: tampered });
   const bin = writableCopy('tampered');
-  const app = await session.launch(t, { settings: { locale: 'en' }, bin });
+  const app = await launch(t, { bin });
   assert.equal(await app.invoke('check_update'), '0.1.1');
   await assert.rejects(app.invoke('install_update', {}, { timeout: 60_000 }), /signature verification failed/);
   assert.ok(fs.readFileSync(bin).equals(fs.readFileSync(QUIB_BIN)), 'the program changed');
@@ -124,7 +131,7 @@ test('an installation whose download was tampered with fails and leaves the prog
 test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', CASE, async (t) => {
   await offerRelease();
   const bin = writableCopy('install');
-  const app = await session.launch(t, { settings: { locale: 'en' }, bin });
+  const app = await launch(t, { bin });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
   assert.equal((await app.invoke('get_settings')).version, '0.1.0');
   assert.equal(await app.invoke('check_update'), '0.1.1');
@@ -158,7 +165,7 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
     { timeout: 60_000, message: 'the restarted program to answer' },
   );
   assert.equal(app.child.pid, pid);
-  await app.waitForPage('panel', 'quib://localhost/index.html');
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
   const view = await app.invoke('get_settings');
   assert.equal(view.version, '0.1.1');
   assert.equal(view.update, null, 'a restart forgets the stored update');
@@ -169,6 +176,7 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   await waitFor(async () => (await app.eval('panel', "return document.body.innerText.includes('Version 0.1.1')")), {
     message: 'the settings page to show Version 0.1.1',
   });
+  await app.eval('panel', "document.body.innerText; window.scrollTo(0, document.body.scrollHeight); return true");
   await app.screenshot('update-installed-0.1.1', 'panel');
   const cache = path.join(app.home, 'cache', 'app.quib.companion', 'updates');
   assert.deepEqual(fs.existsSync(cache) ? fs.readdirSync(cache) : [], [], 'the download stays in the cache');

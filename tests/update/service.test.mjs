@@ -133,15 +133,14 @@ describe('installations', () => {
   }
 
   const successes = [
-    { name: 'with a length', serve: null, total: RELEASE_SIZE },
+    { name: 'with a length', serve: {}, total: RELEASE_SIZE },
     { name: 'without a length, in 16 384-byte chunks', serve: { chunkSize: 16384 }, total: null },
   ];
   for (const row of successes) {
     test(`a signed release ${row.name} is installed with two progress events`, async () => {
       await site.reset();
       site.putFile(ENDPOINT_PATH, JSON.stringify(documentFor('0.1.1')));
-      if (row.serve) await site.respond(RELEASE_PATH, { file: path.join(dir, 'quib-companion'), ...row.serve });
-      else site.putFile(RELEASE_PATH, release);
+      await site.respond(RELEASE_PATH, { file: path.join(dir, 'quib-companion'), ...row.serve });
       const { lines, exe, mode } = probe({ install: true });
       assert.deepEqual(lines.slice(0, -1), [{ progress: [524288, row.total] }, { progress: [1048576, row.total] }]);
       assert.ok(lines.at(-1).installed, JSON.stringify(lines.at(-1)));

@@ -7,14 +7,8 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace quib::platform::gtk {
-
-// Whether a Content-Disposition header value asks to save the body rather
-// than show it ("attachment", in any case, with or without parameters).
-// Pure.
-bool is_attachment(std::string_view content_disposition);
 
 // Whether this response would become a download: a type the view cannot
 // show, or one the server asks to save.

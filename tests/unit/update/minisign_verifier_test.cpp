@@ -81,7 +81,7 @@ TEST_F(Minisign, RefusesWhatTheKeyDidNotSign) {
 
   std::string lines = read_file(at("good.minisig"));
   std::string forged_comment = lines;
-  forged_comment.replace(forged_comment.find("trusted comment: ") + 17, 9, "version:9");
+  forged_comment.replace(forged_comment.find("\ntrusted comment: ") + 18, 9, "version:9");
 
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include "../shell/test_app.h"
 #include "settings/commands.h"
 #include "shell/tray.h"
+#include "shell/windows.h"
 
 namespace quib {
 namespace {
@@ -48,7 +49,10 @@ class UpdateCheck : public ::testing::Test {
  protected:
   UpdateCheck() {
     t.app.updater = &service;
+    EXPECT_TRUE(open_settings_window(t.app, false));
     EXPECT_TRUE(build_tray(t.app));
+    t.shell.set_command_handler(
+        [this](platform::Invocation call) { return handle_command(t.app, std::move(call)); });
   }
 
   UpdateCheckResult check(UpdateCheckMode mode, CheckAnswer answer) {
@@ -106,10 +110,10 @@ TEST_F(UpdateCheck, EachModeReportsItsOwnWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     testing::TestApp fresh;
-    t.shell.notifications.clear();
     FakeUpdateService one;
     one.answers.push_back(c.answer);
     fresh.app.updater = &one;
+    ASSERT_TRUE(open_settings_window(fresh.app, false));
     ASSERT_TRUE(build_tray(fresh.app));
     fresh.shell.calls.clear();
 

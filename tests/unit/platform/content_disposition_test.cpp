@@ -1,4 +1,4 @@
-#include "platform/gtk/page_guards.h"
+#include "platform/gtk/content_disposition.h"
 
 #include <gtest/gtest.h>
 
