@@ -24,6 +24,8 @@ class E2eControl {
   struct Windows {
     std::function<WebWindow*(std::string_view label)> find;
     std::function<std::vector<std::string>()> labels;
+    // {exists, registered, embedded} of the tray icon.
+    std::function<Json()> tray;
   };
 
   // Listens on `socket_path`, replacing a stale socket file there.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/network_watch.h"
 #include "platform/gtk/window_state.h"
 #include "platform/platform.h"
 
@@ -69,12 +70,20 @@ class WebWindow {
   void place(const std::optional<Rect>& kept);
   std::optional<Rect> live_geometry() const;
   void forget_widgets();
+  void apply_input_shape();
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+  static gboolean on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
+                                gpointer self);
+  bool show_error_page(const std::string& uri, LoadFailure failure);
+  void reload_failed_page();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
   WindowOptions options_;
@@ -84,6 +93,10 @@ class WebWindow {
   bool ignore_cursor_ = false;
   std::optional<Rect> last_geometry_;
   std::function<void()> on_destroyed_;
+  // The page that failed to load while the error page stands in for it.
+  std::string failed_uri_;
+  bool error_page_loading_ = false;
+  std::unique_ptr<NetworkWatch> network_;
 };
 
 }  // namespace quib::platform::gtk
