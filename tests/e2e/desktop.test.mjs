@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import { invokeScript } from './lib/control-client.mjs';
 import { runChecked } from './lib/processes.mjs';
-import { startSession, waitFor } from './harness.mjs';
+import { SETTINGS_PAGE_URL, startSession, waitFor } from './harness.mjs';
 
 const CASE = { timeout: 120_000 };
 
@@ -70,6 +70,7 @@ async function launchWith(t, settings, options = {}) {
 
 test('tray: left click toggles, labels follow the locale, check marks follow every change', CASE, async (t) => {
   const app = await session.launch(t, { urlHandler: true });
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
   await waitForLabels(app, 'en');
   await app.invoke('hint_locale', { locale: 'ja' });
   await waitForLabels(app, 'ja');
@@ -137,7 +138,12 @@ test('hotkeys: Ctrl+Shift+M toggles; click-through lets clicks reach the window 
   const target = await session.startClickTarget({ x: shown.x - 40, y: shown.y - 40, width: shown.width + 80, height: shown.height + 80 });
   t.after(() => target.stop());
   await app.xid('companion').then((id) => session.xdotool('windowactivate', '--sync', id));
-  const clickCompanion = () => app.click('companion', shown.width / 2, shown.height / 2);
+  // No --sync: the pointer is already there from the second click on.
+  const clickAt = (x, y) => session.xdotool('mousemove', String(Math.round(x)), String(Math.round(y)), 'click', '1');
+  const clickCompanion = async () => {
+    const now = await app.window('companion');
+    await clickAt(now.x + now.width / 2, now.y + now.height / 2);
+  };
   const clicksBelow = () => target.clicks().length;
 
   await clickCompanion();
@@ -161,8 +167,7 @@ test('hotkeys: Ctrl+Shift+M toggles; click-through lets clicks reach the window 
     await app.waitForWindow('companion', (w) => !w.visible, { message: 'hidden' });
     await session.key('ctrl+shift+m');
     await app.waitForWindow('companion', (w) => w.visible, { message: 'shown again' });
-    const now = await app.window('companion');
-    await app.click('companion', now.width / 2, now.height / 2);
+    await clickCompanion();
     await waitFor(() => clicksBelow() === 1 + round, { message: `click ${round} after a hide to reach the window below` });
   }
 
@@ -196,6 +201,7 @@ test('another program holding Ctrl+Shift+M: "toggle" is not ok, Ctrl+Shift+L wor
 
 test('command replies keep the documented field order', CASE, async (t) => {
   const app = await session.launch(t);
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
   const keys = await app.eval(
     'panel',
     `const call = async () => { ${invokeScript('get_settings')} };
@@ -212,6 +218,7 @@ return { view: Object.keys(view), settings: Object.keys(view.settings), shortcut
 
 test('two first-locale set_settings at once both succeed', CASE, async (t) => {
   const app = await session.launch(t);
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
   const replies = await app.eval(
     'panel',
     `const call = async (locale) => { ${invokeScript('set_settings', { settings: { locale: '__L__' } }).replaceAll('__L__', '" + locale + "')} };
@@ -262,8 +269,9 @@ return retry && { title: document.getElementById('title').textContent, message: 
   await t.test('the network coming back loads the page', async () => {
     await session.startSite();
     await app.networkBack();
-    await app.waitForPage('companion', url);
-    assert.equal(await app.eval('companion', "return document.querySelector('h1').textContent"), 'Companion — ja');
+    await waitFor(async () => (await app.eval('companion', "return document.querySelector('h1')?.textContent")) === 'Companion — ja', {
+      message: 'the companion page after the network came back',
+    });
   });
 
   await t.test('Retry loads the page again', async () => {
@@ -275,7 +283,9 @@ return retry && { title: document.getElementById('title').textContent, message: 
     });
     await session.startSite();
     await app.clickElement('companion', 'retry');
-    await app.waitForPage('companion', enUrl);
-    assert.equal(await app.eval('companion', "return document.querySelector('h1').textContent"), 'Companion — en');
+    await waitFor(async () => (await app.eval('companion', "return document.querySelector('h1')?.textContent")) === 'Companion — en', {
+      message: 'the companion page after Retry',
+    });
+    assert.equal((await app.window('companion')).url, enUrl);
   });
 });

@@ -49,9 +49,12 @@ test('only an XEmbed tray: the icon sits in it and a left click toggles; a watch
   await session.screenshot('tray-hosts-xembed');
 
   const { x, y, width, height } = tray.area;
-  await session.click(x + width / 2, y + height / 2);
+  // No --sync: the pointer may already be there the second time.
+  const clickIcon = () =>
+    session.xdotool('mousemove', String(Math.round(x + width / 2)), String(Math.round(y + height / 2)), 'click', '1');
+  await clickIcon();
   await app.waitForWindow('companion', (w) => !w.visible, { message: 'a left click on the icon to hide the window' });
-  await session.click(x + width / 2, y + height / 2);
+  await clickIcon();
   await app.waitForWindow('companion', (w) => w.visible, { message: 'a left click on the icon to show the window' });
 
   await session.startWatcher();

@@ -292,8 +292,9 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   WebWindow* self = self_of(data);
-  if (event == WEBKIT_LOAD_FINISHED) {
-    // Any page but the error page itself ends the failed state.
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // Any page but the error page itself ends the failed state (the failed
+    // load never commits).
     if (!self->error_page_loading_) self->failed_uri_.clear();
     self->error_page_loading_ = false;
   }
