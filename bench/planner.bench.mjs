@@ -4,10 +4,10 @@
 //
 //   node bench/planner.bench.mjs [samples]
 import { readFileSync } from 'node:fs';
-import { performance } from 'node:perf_hooks';
 import {
   HOUR, MINUTE, defaultPrefs, noteFor, slotNotes, slotsBetween, wantedBetween,
 } from '../panel/src/planner.js';
+import { medians, us } from './measure.mjs';
 
 const SAMPLES = Number(process.argv[2] ?? 2000);
 const WARMUP = 300;
@@ -41,33 +41,7 @@ function parse() {
   return JSON.parse(planText).v;
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
-function time(fn) {
-  const start = performance.now();
-  fn();
-  return performance.now() - start;
-}
-
-for (let i = 0; i < WARMUP; i++) {
-  parse();
-  recompute();
-}
-// Interleaved so that both see the same machine load.
-const parseTimes = [];
-const plannerTimes = [];
-for (let i = 0; i < SAMPLES; i++) {
-  parseTimes.push(time(parse));
-  plannerTimes.push(time(recompute));
-}
-
-const us = (ms) => `${(ms * 1000).toFixed(1)} µs`;
-const parseMedian = median(parseTimes);
-const plannerMedian = median(plannerTimes);
+const [parseMedian, plannerMedian] = await medians([parse, recompute], { samples: SAMPLES, warmup: WARMUP });
 console.log(`plan text: ${planText.length} characters; notes per recomputation: ${recompute()} (3 servers)`);
 console.log(`samples: ${SAMPLES} (after ${WARMUP} warm-up rounds)`);
 console.log(`JSON.parse of the plan (baseline): median ${us(parseMedian)}`);

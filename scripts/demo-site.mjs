@@ -12,7 +12,11 @@
 // --fixtures DIR where "/alerts/*.json" come from (default: panel/fixtures)
 //
 // Tests can also change one path's answer while the site runs:
-//   POST   /__demo/respond  {"path", "status", "body", "contentType", "headers"}
+//   POST   /__demo/respond  {"path", "status", "body", "contentType", "headers",
+//                            "file", "chunkSize", "truncateAt"}
+//   ("file": serve that file's bytes as the body; "chunkSize": send the body
+//   in pieces of that many bytes without a Content-Length; "truncateAt":
+//   announce the full length, send that many bytes, then drop the connection)
 //   DELETE /__demo/respond?path=P   (one path)   DELETE /__demo/respond   (all)
 // Requests to /__demo/ are not logged.
 
@@ -23,6 +27,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { COMPANION_PATHS, HOME_PATHS, cdnPage, companionPage, homePage, newsPage } from './lib/demo-pages.mjs';
+import { serveHostile } from './lib/hostile-pages.mjs';
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const UPDATE_PATH = '/dl/quib-companion/updater/latest.json';
@@ -132,11 +137,38 @@ async function handleAdmin(req, res, url, overrides) {
   return send(res, 204);
 }
 
-function sendOverride(res, spec) {
-  const body = typeof spec.body === 'string' ? spec.body : spec.body === undefined ? '' : JSON.stringify(spec.body);
-  const headers = { ...CORS, ...(spec.headers ?? {}) };
+function overrideBody(spec) {
+  if (typeof spec.file === 'string') return fs.readFileSync(spec.file);
+  if (typeof spec.body === 'string') return Buffer.from(spec.body);
+  return Buffer.from(spec.body === undefined ? '' : JSON.stringify(spec.body));
+}
+
+/** Resolves once `res` has taken `chunk` (so pieces leave one by one). */
+function writeChunk(res, chunk) {
+  return new Promise((resolve) => res.write(chunk, resolve));
+}
+
+async function sendOverride(res, spec) {
+  const body = overrideBody(spec);
+  const status = spec.status ?? 200;
+  const headers = { 'Cache-Control': 'no-store', ...CORS, ...(spec.headers ?? {}) };
   if (spec.contentType) headers['Content-Type'] = spec.contentType;
-  send(res, spec.status ?? 200, body, headers);
+  if (Number.isInteger(spec.truncateAt)) {
+    res.writeHead(status, { ...headers, 'Content-Length': body.length });
+    await writeChunk(res, body.subarray(0, spec.truncateAt));
+    res.destroy();
+    return;
+  }
+  if (Number.isInteger(spec.chunkSize) && spec.chunkSize > 0) {
+    res.writeHead(status, headers);
+    for (let at = 0; at < body.length; at += spec.chunkSize) {
+      await writeChunk(res, body.subarray(at, at + spec.chunkSize));
+    }
+    res.end();
+    return;
+  }
+  res.writeHead(status, { 'Content-Length': body.length, ...headers });
+  res.end(body);
 }
 
 /** The site's own pages; false when the path is none of them. */
@@ -205,6 +237,7 @@ function main() {
     if (override) return sendOverride(res, override);
     const rootFile = fileBelow(options.root, url.pathname);
     if (rootFile) return sendFile(res, rootFile, CORS);
+    if (serveHostile(res, url, send)) return;
     if (!serveSite(res, url, options)) send(res, 404, 'not found', { 'Content-Type': 'text/plain' });
   }
 

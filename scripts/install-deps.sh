@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format file
+  clang-16 libclang-rt-16-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   libkeybinder-3.0-dev libsodium-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -13,15 +14,21 @@ packages=(
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
   trayer gir1.2-keybinder-3.0 python3-xlib locales
   chromium fonts-noto-cjk
+  desktop-file-utils appstream
 )
 
 # Node.js may come from elsewhere than Debian (with its own npm); only
 # install Debian's when there is none.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
+# One query for all of them: a second run with nothing missing takes a moment.
+declare -A installed=()
+while read -r package status; do
+  [ "$status" = "install ok installed" ] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+  [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"

@@ -24,15 +24,17 @@ suite "unit tests" ctest --test-dir build --output-on-failure -j 2 --timeout 120
 suite "page tests" node --test panel/test/
 suite "panel in a browser" node --test tests/browser/
 suite "url differential" env URL_PROBE=build/tests/url_probe node --test tests/url/
+suite "update service" env UPDATE_PROBE=build/tests/update_probe node --test tests/update/
 if [ -f scripts/tsan.sh ]; then
   suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh
 fi
-suite "end-to-end" env QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
+suite "fuzz targets (short run)" bash scripts/fuzz.sh
+bash scripts/build-next.sh >/dev/null || exit 1
+suite "end-to-end" env QUIB_BIN_NEXT="$PWD/build-next/quib-companion" QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 
 # The release configuration (no test hooks, the real site origin) must
-# build too; nothing else runs it.
-suite "release build" bash -c 'cmake -S . -B build-release -G Ninja -DQUIB_BUILD_TESTS=OFF >/dev/null &&
-  ninja -C build-release quib-companion'
+# build and pack into a Debian package too; nothing else runs it.
+suite "release build and package" bash scripts/package.sh
 
 echo
 ((${#failed[@]})) && echo "failed suites: ${failed[*]}"

@@ -1,35 +1,11 @@
-// Entry of the settings page.
+// Entry of the settings page: the engine runs on the browser and the host
+// bridge, and the page draws from it.
+/* global QUIB_SITE_ORIGIN */
 import { invoke, listen } from './bridge.js';
+import { browserDeps } from './browser-deps.js';
+import { createEngine } from './engine.js';
+import { createPage } from './page.js';
 
-function drawHeader(app, view) {
-  app.replaceChildren();
-  const header = document.createElement('header');
-  const icon = document.createElement('img');
-  icon.src = 'icon.png';
-  icon.alt = '';
-  const title = document.createElement('h1');
-  title.textContent = 'Quib Companion';
-  header.append(icon, title);
-  const version = document.createElement('p');
-  version.className = 'muted';
-  version.textContent = view ? `Version ${view.version}` : '';
-  app.append(header, version);
-}
-
-async function start() {
-  const app = document.getElementById('app');
-  let view = null;
-  try {
-    view = await invoke('get_settings');
-  } catch (error) {
-    console.error('get_settings failed:', error);
-    return;
-  }
-  drawHeader(app, view);
-  listen('companion://settings', (next) => {
-    view = next;
-    drawHeader(app, view);
-  });
-}
-
-start();
+const engine = createEngine(browserDeps(window, { invoke, listen }, QUIB_SITE_ORIGIN));
+engine.setDrawing(createPage(engine, document));
+await engine.start();

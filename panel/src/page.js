@@ -1,5 +1,5 @@
 // The page's drawing: `createPage` returns the two drawing operations that the
-// engine calls. This placeholder draws nothing until the page's sections land.
+// engine calls.
 //
 // Contract with the engine (panel/src/engine.js):
 //   const engine = createEngine(deps);          // state + operations, no DOM
@@ -11,14 +11,235 @@
 // through engine.changeSettings / engine.savePrefs, calls engine.recompute(true)
 // for Retry, engine.effectivePrefs(settings) for the preferences in use, and
 // engine.invoke(cmd, args) for the host commands it calls directly.
+//
+// Drawing is declarative (preact): each draw describes the whole page from the
+// engine's state and preact changes only what differs, so the element that has
+// keyboard focus stays the same element. The Notifications section's body is a
+// render root of its own, so that `drawNotifications` touches nothing else.
+import { h, render } from 'preact';
+import { LOCALES, currentLocale, siteLinks } from './choices.js';
+import { button, line, row, rowLines, section, selectRow, switchRow } from './controls.js';
+import { notificationsBody } from './notifications.js';
+import { PRODUCT_NAME, languageLabel, text } from './texts.js';
 
 /**
- * @param {object} engine
+ * @typedef {{id: string, keys: string, ok: boolean}} Shortcut
+ * @typedef {{settings: {locale: string | null, alwaysOnTop: boolean, opacity: number,
+ *   clickThrough: boolean, notify: boolean, alertPrefs: unknown},
+ *   clickThrough: boolean, version: string, platform: string, shortcuts: Shortcut[],
+ *   update: string | null}} SettingsView
+ * @typedef {{view: SettingsView | null, plan: object | null, planStatus: string,
+ *   upcoming: {fireAt: number, title: string, key: string}[], browserLocale: string, origin: string,
+ *   changeSettings: (patch: object, options?: {debounce?: boolean, render?: boolean}) => Promise<void> | void,
+ *   savePrefs: (prefs: object) => Promise<void> | void, recompute: (force?: boolean) => Promise<void> | void,
+ *   effectivePrefs: (settings: object) => import('./planner.js').AlertPrefs,
+ *   invoke: (cmd: string, args?: object) => Promise<unknown>}} Engine
+ */
+
+/**
+ * @param {Engine} engine
  * @param {Document} document
  * @returns {{drawPage: () => void, drawNotifications: () => void}}
  */
 export function createPage(engine, document) {
-  void engine;
-  void document;
-  return { drawPage() {}, drawNotifications() {} };
+  const container = document.getElementById('app') ?? document.body;
+  /** @type {HTMLElement | null} the Notifications section's body, while it is on the page */
+  let notificationsRoot = null;
+  // A check or an installation is running; the line under the update row.
+  let updateBusy = false;
+  /** @type {null | 'latest' | 'checkError'} */
+  let updateNote = null;
+  const keepNotificationsRoot = (/** @type {HTMLElement | null} */ element) => {
+    notificationsRoot = element;
+  };
+
+  /** Runs a host command whose failure shows nothing but the console's line. */
+  const quietly = (cmd, args = {}) =>
+    engine.invoke(cmd, args).catch((error) => console.error(`${cmd} failed:`, error));
+
+  function locale() {
+    return currentLocale(engine.view, engine.browserLocale);
+  }
+
+  async function checkUpdate() {
+    updateBusy = true;
+    updateNote = null;
+    drawPage();
+    try {
+      const version = await engine.invoke('check_update', {});
+      if (engine.view) engine.view.update = version ?? null;
+      updateNote = version == null ? 'latest' : null;
+    } catch (error) {
+      console.error('check_update failed:', error);
+      updateNote = 'checkError';
+    }
+    updateBusy = false;
+    drawPage();
+  }
+
+  async function installUpdate() {
+    updateBusy = true;
+    drawPage();
+    try {
+      // On success the host restarts the program.
+      await engine.invoke('install_update', {});
+    } catch (error) {
+      console.error('install_update failed:', error);
+      updateNote = 'checkError';
+    }
+    updateBusy = false;
+    drawPage();
+  }
+
+  function header(loc) {
+    return h('header', { class: 'header', key: 'header' },
+      h('img', { src: 'icon.png', alt: '', width: 36, height: 36 }),
+      h('div', null,
+        h('h1', null, PRODUCT_NAME),
+        h('p', { class: 'tagline' }, text(loc, 'tagline'))));
+  }
+
+  function firstRun(loc) {
+    return [
+      header(loc),
+      h('section', { class: 'card pick', 'aria-labelledby': 'pick-h', key: 'pick' },
+        h('h2', { id: 'pick-h' }, text(loc, 'pickTitle')),
+        h('div', { class: 'choices' },
+          LOCALES.map((l) => h('button', {
+            type: 'button',
+            key: l,
+            id: `pick-${l}`,
+            lang: l,
+            class: l === engine.browserLocale ? 'choice suggested' : 'choice',
+            onClick: () => engine.changeSettings({ locale: l }),
+          }, languageLabel(l)))),
+        line('dim', text(loc, 'pickNote'))),
+    ];
+  }
+
+  function banner(loc, version) {
+    return h('div', { class: 'banner', role: 'status', key: 'banner' },
+      h('span', null, text(loc, 'available', { v: version })),
+      button({ id: 'install', label: text(loc, updateBusy ? 'installing' : 'install'), disabled: updateBusy,
+        onClick: installUpdate }));
+  }
+
+  function windowSection(loc, view) {
+    const { settings } = view;
+    const opacity = String(Math.round(settings.opacity * 100));
+    const clickKeys = view.shortcuts?.find((s) => s.id === 'clickThrough')?.keys ?? '';
+    return section('window', text(loc, 'secWindow'), [
+      row('showWindow', button({ id: 'showWindow', label: text(loc, 'showWindow'),
+        onClick: () => quietly('show_companion_window') })),
+      selectRow({
+        id: 'locale',
+        label: text(loc, 'locale'),
+        choices: LOCALES.map((l) => ({ value: l, label: languageLabel(l), lang: l })),
+        selected: loc,
+        onChange: (l) => engine.changeSettings({ locale: l }),
+      }),
+      switchRow({ id: 'onTop', label: text(loc, 'onTop'), hint: text(loc, 'onTopHint'), on: Boolean(settings.alwaysOnTop),
+        onChange: (on) => engine.changeSettings({ alwaysOnTop: on }) }),
+      row('opacity',
+        h('label', { class: 'row-text', for: 'ctl-opacity' }, text(loc, 'opacity')),
+        h('div', { class: 'slider' },
+          h('input', {
+            type: 'range', id: 'ctl-opacity', min: 40, max: 100, step: 5, value: opacity,
+            'aria-valuetext': `${opacity}%`,
+            onInput: (event) => {
+              // The engine merges the value at once and writes it 120 ms after
+              // the last movement; only the read-out is redrawn meanwhile.
+              engine.changeSettings({ opacity: Number(event.currentTarget.value) / 100 }, { debounce: true, render: false });
+              drawPage();
+            },
+          }),
+          h('output', { for: 'ctl-opacity', class: 'readout', 'aria-hidden': 'true' }, `${opacity}%`))),
+      switchRow({ id: 'clickThrough', label: text(loc, 'clickThrough'),
+        hint: text(loc, 'clickThroughHint', { key: clickKeys }), on: Boolean(view.clickThrough),
+        onChange: (on) => engine.changeSettings({ clickThrough: on }) }),
+      line('dim', text(loc, 'closeHint'), 'closeHint'),
+    ]);
+  }
+
+  function hotkeysSection(loc, view) {
+    const entries = (view.shortcuts ?? []).flatMap((shortcut, i) => [
+      h('kbd', { key: `k${i}` }, shortcut.keys),
+      h('div', { key: `d${i}` },
+        text(loc, shortcut.id === 'toggle' ? 'hkToggle' : 'hkClick'),
+        shortcut.ok === false ? line('warn', text(loc, 'hkTaken')) : null),
+    ]);
+    return section('hotkeys', text(loc, 'secHotkeys'), h('div', { class: 'hotkeys' }, entries));
+  }
+
+  function updatesSection(loc, view) {
+    const version = text(loc, 'version', { v: view.version });
+    if (view.platform === 'linux') {
+      return section('update', text(loc, 'secUpdate'), [
+        row('version', rowLines('version', version, text(loc, 'linuxManual')),
+          button({ id: 'downloadPage', kind: 'secondary', label: text(loc, 'downloadPage'),
+            onClick: () => quietly('open_external', { url: siteLinks(engine.origin, loc).download }) })),
+      ]);
+    }
+    return section('update', text(loc, 'secUpdate'), [
+      row('version', rowLines('version', version, text(loc, 'updateWhen')),
+        button({ id: 'check', kind: 'secondary', label: text(loc, updateBusy ? 'checking' : 'check'),
+          disabled: updateBusy, onClick: checkUpdate })),
+      updateNote === 'latest' ? line('dim', text(loc, 'latest'), 'updateNote') : null,
+      updateNote === 'checkError' ? line('warn', text(loc, 'checkError'), 'updateNote') : null,
+    ]);
+  }
+
+  function aboutSection(loc) {
+    const links = siteLinks(engine.origin, loc);
+    return section('about', text(loc, 'secAbout'), [
+      h('p', { key: 'fan' }, text(loc, 'aboutFan')),
+      h('p', { key: 'what' }, text(loc, 'aboutWhat')),
+      h('ul', { class: 'never', key: 'never' },
+        ['never1', 'never2', 'never3', 'never4'].map((key) => h('li', { key }, text(loc, key)))),
+      line('dim', text(loc, 'privacy'), 'privacy'),
+      line('dim', text(loc, 'ownRisk'), 'ownRisk'),
+      h('div', { class: 'links', key: 'links' },
+        button({ id: 'siteLink', kind: 'link', label: text(loc, 'siteLink'),
+          onClick: () => quietly('open_external', { url: links.home }) }),
+        button({ id: 'privacyLink', kind: 'link', label: text(loc, 'privacyLink'),
+          onClick: () => quietly('open_external', { url: links.privacy }) })),
+    ]);
+  }
+
+  function sections(loc, view) {
+    return [
+      header(loc),
+      typeof view.update === 'string' && view.update !== '' ? banner(loc, view.update) : null,
+      windowSection(loc, view),
+      // The body is drawn by drawNotifications into this element.
+      section('notify', text(loc, 'secNotify'), h('div', { class: 'section-body', ref: keepNotificationsRoot })),
+      hotkeysSection(loc, view),
+      updatesSection(loc, view),
+      aboutSection(loc),
+    ];
+  }
+
+  function drawPage() {
+    const view = engine.view;
+    if (!view) return;
+    const loc = locale();
+    document.documentElement.lang = loc;
+    if (!view.settings?.locale) {
+      render(firstRun(loc), container);
+      return;
+    }
+    const scroller = document.scrollingElement ?? document.documentElement;
+    const scrollTop = scroller.scrollTop;
+    render(sections(loc, view), container);
+    drawNotifications();
+    scroller.scrollTop = scrollTop;
+  }
+
+  function drawNotifications() {
+    const view = engine.view;
+    if (!notificationsRoot || !notificationsRoot.isConnected || !view?.settings?.locale) return;
+    render(notificationsBody(engine, locale(), { drawPage, quietly }), notificationsRoot);
+  }
+
+  return { drawPage, drawNotifications };
 }

@@ -201,7 +201,7 @@ export function fill(text, values = {}) {
  * @param {string} lang
  * @returns {Copy}
  */
-function copyFor(plan, lang) {
+export function copyFor(plan, lang) {
   const copies = own(plan, 'copy');
   const copy = own(copies, lang);
   if (isRecord(copy)) return copy;

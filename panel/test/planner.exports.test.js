@@ -6,7 +6,7 @@ import * as planner from '../src/planner.js';
 test('exported names', () => {
   assert.deepEqual(Object.keys(planner).sort(), [
     'DAY', 'DEFAULT_DAILY_HOUR', 'DEFAULT_LEADS', 'DEFAULT_QUIET', 'HOUR', 'LANGS', 'LEADS', 'MINUTE',
-    'SERVERS', 'SLOT_TYPES', 'TYPES', 'abyssOpens', 'alertsHref', 'clockIn', 'contentDay', 'dateIn',
+    'SERVERS', 'SLOT_TYPES', 'TYPES', 'abyssOpens', 'alertsHref', 'clockIn', 'contentDay', 'copyFor', 'dateIn',
     'defaultPrefs', 'dueBetween', 'eventsBetween', 'fill', 'fromLanguages', 'inQuietHours', 'leadText',
     'noteFor', 'sanitizePrefs', 'slotMinute', 'slotNotes', 'slotsBetween', 'wantedBetween',
   ]);

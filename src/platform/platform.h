@@ -66,6 +66,10 @@ using NavigationHandler = std::function<NavigationDecision(const NavigationReque
 // The backend never creates a second web view whatever the answer; the
 // handler only decides what else to do with the URL.
 using NewWindowHandler = std::function<void(const std::string& url)>;
+// Told about a download the page asked for (a link to a file, a response
+// the view cannot show). The backend never downloads anything whatever the
+// handler does; it only decides what else to do with the URL.
+using DownloadHandler = std::function<void(const NavigationRequest&)>;
 using PageLoadHandler = std::function<void(PageLoad)>;
 using CloseHandler = std::function<CloseDecision()>;
 
@@ -112,6 +116,7 @@ struct WindowOptions {
   bool keep_state = false;
   NavigationHandler on_navigation;
   NewWindowHandler on_new_window;
+  DownloadHandler on_download;
   PageLoadHandler on_page_load;
   CloseHandler on_close_requested;
   // Empty: the engine's own error text is shown.
@@ -193,12 +198,18 @@ class Platform {
   virtual int run(const AppIdentity& identity, SetupHandler setup) = 0;
   // Ends the event loop; `run` returns `code`. Any thread.
   virtual void quit(int code) = 0;
+  // Ends the event loop as `quit(0)` does, then replaces this process with
+  // `executable` (no arguments, same environment) once the single-instance
+  // guard is released. Any thread.
+  virtual void restart(const std::filesystem::path& executable) = 0;
 
   // Called in the running instance when the program is started again.
   virtual void set_second_instance_handler(std::function<void()> handler) = 0;
 
   // --- paths (any thread)
   virtual Result<std::filesystem::path> config_dir() = 0;
+  // The per-user cache folder of the application (may not exist yet).
+  virtual Result<std::filesystem::path> cache_dir() = 0;
 
   // --- windows
   virtual Status create_window(const WindowOptions& options) = 0;                // main thread

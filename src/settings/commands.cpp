@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 #include "shell/shell_texts.h"
 #include "shell/windows.h"
+#include "update/update_check.h"
 #include "url/url.h"
 
 namespace quib {
@@ -115,17 +116,13 @@ const std::vector<Command>& commands() {
            return null_result();
          });
        }},
-      // The updater is not part of this build yet: no check can find an
-      // update, so there is never one to install.
       {"check_update", RunsOn::TaskPool,
-       [](App&, const Json&) -> std::expected<Body, std::string> {
-         return Body([] {
-           return Result<Json>(std::unexpected(std::string("update checks are not available")));
-         });
+       [](App& app, const Json&) -> std::expected<Body, std::string> {
+         return Body([&app] { return check_update(app); });
        }},
       {"install_update", RunsOn::TaskPool,
-       [](App&, const Json&) -> std::expected<Body, std::string> {
-         return Body([] { return Result<Json>(std::unexpected(std::string("no update"))); });
+       [](App& app, const Json&) -> std::expected<Body, std::string> {
+         return Body([&app] { return install_update(app); });
        }},
   };
   return kCommands;

@@ -10,7 +10,10 @@
 namespace quib::config {
 
 inline constexpr std::string_view kProductName = "Quib Companion";
-inline constexpr std::string_view kVersion = "0.1.0";
+// The program's semantic version, "0.1.0" unless the build sets another
+// (defined in version.cpp alone, so a build of another version recompiles
+// one file).
+extern const std::string_view kVersion;
 inline constexpr std::string_view kApplicationId = "app.quib.companion";
 inline constexpr std::string_view kPackageName = "quib-companion";
 // Operating system family reported in the settings view.

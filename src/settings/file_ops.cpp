@@ -1,6 +1,7 @@
 #include "settings/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,10 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   // Closes now so that a late write error (reported by close) is seen.
   int close() { return ::close(std::exchange(fd_, -1)); }
 
@@ -52,9 +57,16 @@ std::atomic<FileOps*> current_ops{nullptr};
 
 }  // namespace
 
-std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path,
+                                                           std::size_t max_bytes) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) return std::unexpected(failure("open", path));
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return std::unexpected(failure("read", path));
+  if (!S_ISREG(status.st_mode)) {
+    return std::unexpected("read " + path.string() + ": not a regular file");
+  }
   std::string bytes;
   char buffer[16384];
   while (true) {
@@ -63,6 +75,11 @@ std::expected<std::string, std::string> FileOps::read_file(const std::filesystem
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(failure("read", path));
+    }
+    // Checked while reading: the file may grow after the size was taken.
+    if (bytes.size() + static_cast<std::size_t>(count) > max_bytes) {
+      return std::unexpected("read " + path.string() + ": larger than " +
+                             std::to_string(max_bytes) + " bytes");
     }
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
@@ -76,8 +93,16 @@ FileStatus FileOps::create_folders(const std::filesystem::path& folder) {
 }
 
 FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return std::unexpected(failure("open", path));
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  UniqueFd file(::open(path.c_str(), kFlags, 0666));
+  // Something is in the way: a file left by a save that failed, or a link
+  // that would make this write land elsewhere. Unlinking removes the link
+  // itself; if another one appears meanwhile, the second open fails too.
+  if (!file.valid() && errno == EEXIST) {
+    if (::unlink(path.c_str()) != 0) return std::unexpected(failure("remove", path));
+    file.reset(::open(path.c_str(), kFlags, 0666));
+  }
+  if (!file.valid()) return std::unexpected(failure("create", path));
   while (!bytes.empty()) {
     const ssize_t count = ::write(file.get(), bytes.data(), bytes.size());
     if (count < 0) {

@@ -19,10 +19,17 @@ class FileOps {
  public:
   virtual ~FileOps() = default;
 
-  virtual std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+  // Reads a regular file (a link to one is followed) of at most `max_bytes`.
+  // Anything else fails without waiting or reading on: a folder, a FIFO
+  // (opened without blocking), a device such as /dev/zero, a larger file.
+  virtual std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                            std::size_t max_bytes);
   // Creates `folder` and every missing parent; an existing folder is fine.
   virtual FileStatus create_folders(const std::filesystem::path& folder);
-  // Creates or truncates `path`, writes `bytes` and flushes them to the disk.
+  // Writes `bytes` to a file created anew at `path` and flushes them to the
+  // disk. Whatever stands there already (a stray file, a link) is removed
+  // first, never written through: the file is created exclusively and a
+  // link is never followed.
   virtual FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes);
   // Puts `from` in the place of `to` in one step, replacing `to`.
   virtual FileStatus rename_file(const std::filesystem::path& from,

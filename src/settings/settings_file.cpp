@@ -1,6 +1,7 @@
 // The settings file: read once at start, rewritten whole on every change.
 #include "settings/file_ops.h"
 #include "settings/settings_store.h"
+#include "settings/strict_json.h"
 
 namespace quib {
 namespace {
@@ -19,8 +20,9 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 Settings load_settings(const std::filesystem::path& path) {
   Settings loaded;
   // A missing, unreadable or invalid file counts as no file; it stays on
-  // disk as it is until the next save replaces it.
-  if (const auto text = file_ops().read_file(path)) {
+  // disk as it is until the next save replaces it. So does anything that
+  // is no regular file or is too large to be one of ours.
+  if (const auto text = file_ops().read_file(path, kJsonMaxBytes)) {
     if (auto parsed = parse_settings_text(*text)) loaded = std::move(*parsed);
   }
   loaded = sanitize_settings(std::move(loaded));

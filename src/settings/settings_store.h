@@ -35,8 +35,12 @@ Settings load_settings(const std::filesystem::path& path);
 std::expected<void, std::string> save_settings(const std::filesystem::path& path,
                                                const Settings& settings);
 
-// Copies the live record and saves it; a failure is dropped.
+// Saves the live record, one save at a time. A failure changes nothing
+// else; its cause goes to the error stream as `save_failure_line`.
 void persist_settings(App& app);
+
+// "settings not saved: <cause>" and a line feed, the cause on one line.
+std::string save_failure_line(std::string_view cause);
 
 // The read-only picture of the host's state that the panel works from.
 Json settings_view(App& app);

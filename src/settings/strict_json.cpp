@@ -58,13 +58,8 @@ class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
     return std::string(message);
   }
 
-  // Writing and copying a value recurses once per level: a document nested
-  // deeper than any real settings file is refused before it can exhaust the
-  // stack.
-  static constexpr int kMaxDepth = 128;
-
   bool enter() {
-    if (++depth_ <= kMaxDepth) return true;
+    if (++depth_ <= kJsonMaxDepth) return true;
     error_ = "nested too deeply";
     return false;
   }
@@ -77,6 +72,7 @@ class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
 }  // namespace
 
 std::expected<Json, std::string> parse_strict_json(std::string_view text) {
+  if (text.size() > kJsonMaxBytes) return std::unexpected(std::string("too long"));
   const char* begin = text.data();
   const char* end = text.data() + text.size();
   RepeatedKeyCheck check;

@@ -4,12 +4,15 @@
 
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "update/update_service.h"
 
 namespace quib {
 
 struct App {
   platform::Platform& shell;
   AppState& state;
+  // The self-update service; absent in builds and tests without one.
+  UpdateService* updater = nullptr;
 };
 
 }  // namespace quib

@@ -47,7 +47,8 @@ platform::Status setup(platform::Platform& shell, Program& program, StartOptions
   bool first_run = !locale;
 
   program.state = std::make_unique<AppState>(settings_path, std::move(settings));
-  program.app = std::make_unique<App>(App{shell, *program.state});
+  program.updater = options.updater;
+  program.app = std::make_unique<App>(App{shell, *program.state, program.updater.get()});
   App& app = *program.app;
 
   if (auto opened = open_settings_window(app, first_run); !opened) return opened;

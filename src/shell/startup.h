@@ -16,12 +16,15 @@ namespace quib {
 struct Program {
   std::unique_ptr<AppState> state;
   std::unique_ptr<App> app;
+  std::shared_ptr<UpdateService> updater;
   std::optional<NotifierThread> notifier;
 };
 
 struct StartOptions {
   NotifierClock clock = NotifierClock::system();
   NotifierHooks hooks;
+  // The self-update service; none: checks fail, nothing is installed.
+  std::shared_ptr<UpdateService> updater;
 };
 
 // The setup sequence; on failure nothing stays open and the error says why.

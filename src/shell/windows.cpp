@@ -52,6 +52,15 @@ platform::NewWindowHandler companion_new_window_handler(App& app) {
   };
 }
 
+// A download the user clicked leaves the page like any other link: web
+// addresses go to the browser. One that a page script starts is only
+// refused (by the backend, which never downloads anything).
+platform::DownloadHandler companion_download_handler(App& app) {
+  return [open = companion_new_window_handler(app)](const platform::NavigationRequest& request) {
+    if (request.user_initiated) open(request.url);
+  };
+}
+
 platform::NavigationHandler settings_navigation_handler() {
   return [](const platform::NavigationRequest& request) {
     auto target = url::parse(request.url);
@@ -147,6 +156,7 @@ platform::Status open_companion_window(App& app, const std::string& locale) {
   options.keep_state = true;
   options.on_navigation = companion_navigation_handler(app);
   options.on_new_window = companion_new_window_handler(app);
+  options.on_download = companion_download_handler(app);
   options.on_page_load = companion_page_load_handler(app);
   options.on_close_requested = hide_on_close(app, kCompanionLabel);
   options.on_load_failed = companion_load_failed_handler(app);

@@ -1,9 +1,117 @@
 #include "update/update_check.h"
 
-namespace quib {
+#include "settings/config.h"
+#include "shell/ignore.h"
+#include "shell/main_thread.h"
+#include "shell/shell_texts.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+#include "update/progress_counter.h"
 
-// The update service is not part of this build yet: a check finds nothing
-// and reports nothing.
-void spawn_update_check(App&, UpdateCheckMode) {}
+namespace quib {
+namespace {
+
+constexpr const char* kUpdateEvent = "companion://update";
+constexpr const char* kProgressEvent = "companion://update-progress";
+
+void notify(App& app, const std::string& title, const std::string& body) {
+  ignore_failure(app.shell.show_notification(title, body));
+}
+
+// Stores the update; true when the slot was empty or held another version.
+bool store_update(App& app, const AvailableUpdate& update) {
+  return app.state.available_update.with([&](std::optional<AvailableUpdate>& slot) {
+    const bool is_new = !slot || slot->version != update.version;
+    slot = update;
+    return is_new;
+  });
+}
+
+void report_found(App& app, UpdateCheckMode mode, const std::string& locale,
+                  const AvailableUpdate& update) {
+  const bool is_new = store_update(app, update);
+  refresh_tray_texts(app);
+  ignore_failure(app.shell.emit(kUpdateEvent, platform::Json(update.version)));
+  switch (mode) {
+    case UpdateCheckMode::Periodic:
+      if (is_new) {
+        notify(app, shell_text(locale, "avail_title"),
+               shell_text_with(locale, "avail_body", "{v}", update.version));
+      }
+      break;
+    case UpdateCheckMode::FromTray:
+      show_settings_window(app);
+      break;
+    case UpdateCheckMode::FromPanel:
+      break;
+  }
+}
+
+std::expected<std::optional<AvailableUpdate>, std::string> ask_service(App& app) {
+  if (app.updater == nullptr) {
+    return std::unexpected(std::string("updates are not available in this build"));
+  }
+  return app.updater->check();
+}
+
+}  // namespace
+
+UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode) {
+  const std::string locale = effective_locale(app);
+  const std::string product(config::kProductName);
+
+  auto found = ask_service(app);
+  if (!found) {
+    if (mode == UpdateCheckMode::FromTray) notify(app, product, shell_text(locale, "check_err"));
+    return std::unexpected(found.error());
+  }
+  if (!*found) {
+    if (mode == UpdateCheckMode::FromTray) {
+      notify(app, product, shell_text_with(locale, "latest", "{v}", std::string(config::kVersion)));
+    }
+    return std::optional<std::string>();
+  }
+  report_found(app, mode, locale, **found);
+  return std::optional<std::string>((*found)->version);
+}
+
+void spawn_update_check(App& app, UpdateCheckMode mode) {
+  app.shell.spawn_task([&app, mode] { (void)run_update_check(app, mode); });
+}
+
+platform::Result<platform::Json> check_update(App& app) {
+  auto result = run_update_check(app, UpdateCheckMode::FromPanel);
+  if (!result) return std::unexpected(result.error());
+  return *result ? platform::Json(**result) : platform::Json(nullptr);
+}
+
+platform::Result<platform::Json> install_update(App& app) {
+  const std::optional<AvailableUpdate> update = app.state.available_update.get();
+  if (!update) return std::unexpected(std::string("no update"));
+
+  // As Quit does: the new process restores the windows where they are now.
+  ignore_failure(call_on_main(app.shell, [&app] { return app.shell.save_window_state(); }));
+
+  if (app.updater == nullptr) {
+    return std::unexpected(std::string("updates are not available in this build"));
+  }
+  auto cache = app.shell.cache_dir();
+  if (!cache) return std::unexpected(cache.error());
+
+  ProgressCounter counter;
+  auto progress = [&app, &counter](std::uint64_t received, std::optional<std::uint64_t> total) {
+    auto due = counter.received(received);
+    if (!due) return;
+    platform::Json payload = platform::Json::array();
+    payload.push_back(*due);
+    payload.push_back(total ? platform::Json(*total) : platform::Json(nullptr));
+    ignore_failure(app.shell.emit(kProgressEvent, payload));
+  };
+  auto installed = app.updater->download_and_install(*update, *cache / "updates", progress);
+  // A failure keeps the stored update, so the user can try again.
+  if (!installed) return std::unexpected(installed.error());
+  if (installed->restart_with) app.shell.restart(*installed->restart_with);
+  return platform::Json(nullptr);
+}
 
 }  // namespace quib

@@ -1,14 +1,33 @@
-// Update checks: started periodically by the notifier thread, from the tray
-// and by the panel's `check_update`.
+// The program's part of updating: checks in three modes, the stored update,
+// the notices, and `install_update` with its progress events.
 #pragma once
 
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
 #include "shell/app.h"
 
 namespace quib {
 
 enum class UpdateCheckMode { Periodic, FromTray, FromPanel };
 
+// The found version, no update (empty), or the service's failure text.
+using UpdateCheckResult = std::expected<std::optional<std::string>, std::string>;
+
+// One check, reported as `mode` says; blocks on the network. Task pool.
+UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode);
+
 // Starts one check as a task on the shell's task pool and returns at once.
 void spawn_update_check(App& app, UpdateCheckMode mode);
+
+// The body of `check_update`: the version text or null. Task pool.
+platform::Result<platform::Json> check_update(App& app);
+
+// The body of `install_update`: downloads, verifies and installs the stored
+// update, then restarts. Returns only on failure, or on success where the
+// installer ends the process itself. Task pool.
+platform::Result<platform::Json> install_update(App& app);
 
 }  // namespace quib

@@ -4,39 +4,23 @@
 // same results in the browser as in node.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { readFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium, servePage } from './serve.mjs';
 import * as planner from '../../panel/src/planner.js';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const pageDir = process.env.QUIB_PANEL_DIR ?? path.join(root, 'build/panel');
-const policy =
-  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data:; connect-src 'self' ipc: https://127.0.0.1:8743";
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.png': 'image/png', '.json': 'application/json' };
-
 let server;
 let browser;
 let origin;
 
-function serve(request, response) {
-  const url = new URL(request.url, 'http://localhost');
-  // The page's own assets, plus the planner module and fixture for the
-  // comparison below.
-  const file = url.pathname.startsWith('/src/') ? path.join(root, 'panel', url.pathname)
-    : url.pathname.startsWith('/fixtures/') ? path.join(root, 'panel', url.pathname)
-    : path.join(pageDir, url.pathname === '/' ? 'index.html' : url.pathname);
-  readFile(file).then(
-    (body) => {
-      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'content-security-policy': policy });
-      response.end(body);
-    },
-    () => { response.writeHead(404); response.end(); },
-  );
+// The page's own assets, plus the planner module and fixture for the
+// comparison below.
+function asset(pathname) {
+  const file = pathname.startsWith('/src/') || pathname.startsWith('/fixtures/')
+    ? path.join(root, 'panel', pathname) : path.join(pageDir, pathname);
+  return readFile(file);
 }
 
 // Stands in for the host's glue: answers "quib:invoke" like the program does.
@@ -57,14 +41,8 @@ function fakeHost() {
 }
 
 before(async () => {
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  ({ server, origin } = await servePage(asset));
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -82,9 +60,10 @@ test('the bundled page loads under its content policy and asks the host for the 
   });
   await page.addInitScript(fakeHost);
   await page.goto(`${origin}/index.html`);
-  await page.getByText('Version 0.1.0').waitFor();
+  // A first run: the page hints the browser's locale and, without a locale, clears the schedule.
+  await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'schedule_notes'));
   assert.equal(await page.title(), 'Quib Companion');
-  assert.deepEqual(await page.evaluate(() => window.__calls.map((c) => c.cmd)), ['get_settings']);
+  assert.deepEqual(await page.evaluate(() => window.__calls.map((c) => c.cmd)), ['get_settings', 'hint_locale', 'schedule_notes']);
   assert.deepEqual(errors, []);
   await mkdir(path.join(root, 'test-output/browser'), { recursive: true });
   await page.screenshot({ path: path.join(root, 'test-output/browser/panel.png') });

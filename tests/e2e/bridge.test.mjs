@@ -200,8 +200,9 @@ test('the companion page reaches no host command', CASE, async (t) => {
   await waitFor(() => app.notifications().some((n) => n.summary === 'from the settings page'), {
     message: 'the settings page notification',
   });
+  // (Only this test's own: the settings page schedules the demo plan's alerts meanwhile.)
   assert.deepEqual(
-    app.notifications().map((n) => n.summary),
+    app.notifications().map((n) => n.summary).filter((summary) => summary.startsWith('from the ')),
     ['from the settings page'],
   );
   assert.equal(fs.readFileSync(app.settingsFile, 'utf8'), settingsBefore, 'the settings file changed');
@@ -241,4 +242,72 @@ test('command errors reach the settings page', CASE, async (t) => {
     app.openedUrls().map((entry) => entry.args),
     [['https://example.invalid/a%20b?q=1']],
   );
+});
+
+/**
+ * Script for the settings page: dispatches one "quib:invoke" whose detail
+ * is `build` evaluated in the page (raw text, which JSON.stringify could not
+ * make), and returns the reply carrying `id`, or "no reply" after `waitMs`.
+ */
+function invokeRaw(id, build, waitMs = 5000) {
+  return `const detail = ${build};
+return await new Promise((resolve) => {
+  const timer = setTimeout(() => resolve('no reply'), ${waitMs});
+  document.addEventListener('quib:reply', (event) => {
+    let reply;
+    try { reply = JSON.parse(event.detail); } catch { return; }
+    if (reply.id !== ${id}) return;
+    clearTimeout(timer);
+    resolve(reply);
+  });
+  document.dispatchEvent(new CustomEvent('quib:invoke', { detail }));
+});`;
+}
+
+test('a message the glue cannot read is answered with an error', CASE, async (t) => {
+  const app = await launchFirstRun(t);
+  const messages = [
+    ['a NaN literal', 41, `'{"id": 41, "cmd": "get_settings", "args": {"a": NaN}}'`],
+    ['text after the message', 42, `'{"id": 42, "cmd": "get_settings", "args": {}} and more'`],
+    ['a string id', 43, `'{"id": "43", "cmd": "get_settings", "args": {'`],
+  ];
+  for (const [name, id, build] of messages) {
+    await t.test(name, async () => {
+      const wantedId = name === 'a string id' ? '43' : id;
+      const reply = await app.eval('panel', invokeRaw(JSON.stringify(wantedId), build));
+      assert.notEqual(reply, 'no reply', 'the caller was left waiting');
+      assert.equal(reply.ok, false);
+      assert.match(reply.error, /^invalid bridge message/);
+    });
+  }
+});
+
+test('set_settings takes no record the settings file could not hold', CASE, async (t) => {
+  const app = await launchFirstRun(t);
+  const nested = (levels) =>
+    `'{"id": ID, "cmd": "set_settings", "args": {"settings": {"notify": false, "alertPrefs": ' +
+    '{"a": '.repeat(${levels}) + '1' + '}'.repeat(${levels}) + '}}}'`;
+  const cases = [
+    ['alertPrefs nested 129 levels', 51, nested(129), /nested too deeply/],
+    // Would overflow the stack where the value is copied.
+    ['alertPrefs nested 100000 levels', 52, nested(100000), /nested too deeply/],
+    [
+      'a repeated key in settings',
+      53,
+      `'{"id": ID, "cmd": "set_settings", "args": {"settings": {"notify": false, "notify": true}}}'`,
+      /repeated key "notify"/,
+    ],
+  ];
+  for (const [name, id, build, error] of cases) {
+    await t.test(name, async () => {
+      const reply = await app.eval('panel', invokeRaw(id, build.replace('ID', String(id))));
+      assert.notEqual(reply, 'no reply');
+      assert.equal(reply.ok, false);
+      assert.match(reply.error, error);
+      assert.ok(app.running, 'the program ended');
+      assert.ok(!fs.existsSync(app.settingsFile), 'a refused record was saved');
+    });
+  }
+  // The bridge still answers.
+  assert.equal((await app.invoke('get_settings')).settings.notify, true);
 });

@@ -3,8 +3,9 @@
 
 Owns org.freedesktop.Notifications on the session bus and appends every
 Notify call to a log file as one JSON line:
-  {"app_name", "summary", "body", "icon", "actions", "hints", "id", "t"}
-where "hints" lists the hint keys and "t" is milliseconds since the epoch.
+  {"app_name", "summary", "body", "icon", "actions", "hints", "desktop_entry", "id", "t"}
+where "hints" lists the hint keys, "desktop_entry" is the desktop-entry hint
+(null when absent) and "t" is milliseconds since the epoch.
 
 Usage: /usr/bin/python3 fake-notifications.py LOG_FILE
 Prints "ready" once the name is owned; ends on SIGTERM.
@@ -77,6 +78,7 @@ class Server:
                 "icon": icon,
                 "actions": list(actions),
                 "hints": sorted(hints.keys()),
+                "desktop_entry": hints["desktop-entry"] if "desktop-entry" in hints else None,
                 "id": note_id,
                 "t": int(time.time() * 1000),
             }

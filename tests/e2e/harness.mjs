@@ -314,6 +314,7 @@ export class Session {
  *   settings window (default true)
  * @property {boolean} [urlHandler] make a recording script the default
  *   handler for https, http and mailto URLs (see `openedUrls()`)
+ * @property {string} [bin] the program to start (default QUIB_BIN)
  */
 
 export class App {
@@ -321,6 +322,7 @@ export class App {
     this.session = session;
     this.options = options;
     this.label = safeName(`${++session.caseCount}-${options.name ?? 'app'}`);
+    this.bin = options.bin ?? QUIB_BIN;
     this.home = options.reuseHomeOf?.home ?? fs.mkdtempSync(path.join(session.dir, 'case-'));
     this.configHome = path.join(this.home, 'config');
     this.configDir = path.join(this.configHome, APP_ID);
@@ -357,7 +359,7 @@ export class App {
     this.startedAt = Date.now();
     this.siteOffset = this.session.site.offset();
     this.notificationOffset = logOffset(this.session.notificationLog);
-    this.child = new Child(QUIB_BIN, [], {
+    this.child = new Child(this.bin, [], {
       env: this.env,
       group: true,
       logFile: this.session.log(`${this.label}.log`),
@@ -424,6 +426,11 @@ export class App {
   /** Runs an async function body in a window's page; resolves with its result. */
   eval(label, script, options) {
     return this.request('eval', { window: label, script }, options);
+  }
+
+  /** Sends a host event to the pages, as the program does (e.g. "companion://recompute"). */
+  emit(event, payload = null) {
+    return this.request('emit', { event, payload });
   }
 
   /**
@@ -571,7 +578,7 @@ return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
     // Its own control path, so a second process can never take over the
     // running one's socket.
     const env = { ...this.env, QUIB_E2E_CONTROL: path.join(this.home, 'control-2.sock') };
-    const second = new Child(QUIB_BIN, [], { env, group: true, logFile: this.session.log(`${this.label}-again.log`) });
+    const second = new Child(this.bin, [], { env, group: true, logFile: this.session.log(`${this.label}-again.log`) });
     try {
       const status = await second.wait(timeout);
       return { ...status, output: second.output };

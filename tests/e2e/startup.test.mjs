@@ -2,6 +2,7 @@
 // files, a second start. Every case starts with a fresh configuration folder.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -97,6 +98,30 @@ test('an invalid settings file starts a first run and stays unchanged on disk', 
       await assertFirstRun(app);
       assert.equal(fs.readFileSync(app.settingsFile, 'utf8'), text);
       assert.ok(!fs.existsSync(path.join(app.configDir, 'settings.json.tmp')));
+    });
+  }
+});
+
+test('something other than a settings file in its place starts a first run and stays as it is', CASE, async (t) => {
+  const odd = [
+    // Reading it would wait for a writer for ever.
+    ['a FIFO', (file) => execFileSync('mkfifo', [file]), (stat) => stat.isFIFO()],
+    // Reading it would never end.
+    ['a link to /dev/zero', (file) => fs.symlinkSync('/dev/zero', file), (stat) => stat.isSymbolicLink()],
+  ];
+  for (const [name, make, stillThere] of odd) {
+    await t.test(name, async (t) => {
+      // A home of its own with the odd file in place before the start.
+      const first = await session.launch(t);
+      await settingsPageLoaded(first);
+      await first.close();
+      fs.mkdirSync(first.configDir, { recursive: true });
+      fs.rmSync(first.settingsFile, { force: true });
+      make(first.settingsFile);
+
+      const app = await session.launch(t, { reuseHomeOf: first });
+      await assertFirstRun(app);
+      assert.ok(stillThere(fs.lstatSync(app.settingsFile)), `${name} was replaced`);
     });
   }
 });

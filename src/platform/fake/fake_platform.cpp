@@ -46,6 +46,13 @@ void FakePlatform::quit(int code) {
   quit_code = code;
 }
 
+void FakePlatform::restart(const std::filesystem::path& executable) {
+  std::lock_guard lock(mutex);
+  calls.push_back("restart " + executable.string());
+  restarted_with = executable;
+  quit_code = 0;
+}
+
 void FakePlatform::set_second_instance_handler(std::function<void()> handler) {
   second_instance_handler = std::move(handler);
 }
@@ -54,6 +61,8 @@ Result<std::filesystem::path> FakePlatform::config_dir() {
   if (fail_config_dir) return std::unexpected(std::string("no configuration folder"));
   return config_directory;
 }
+
+Result<std::filesystem::path> FakePlatform::cache_dir() { return cache_directory; }
 
 Status FakePlatform::create_window(const WindowOptions& options) {
   std::lock_guard lock(mutex);

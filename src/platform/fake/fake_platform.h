@@ -49,6 +49,7 @@ class FakePlatform final : public Platform {
   // Runs before each piece of work handed to the main thread, as whatever
   // else the main thread did first (another task's hand-off).
   std::function<void()> before_main_work;
+  std::filesystem::path cache_directory = "/tmp/quib-fake-cache";
 
   // --- what happened (read after the calls; guarded by `mutex` while
   // other threads may call in)
@@ -64,6 +65,7 @@ class FakePlatform final : public Platform {
   std::map<std::string, bool> tray_checks;
   int window_state_saves = 0;
   std::optional<int> quit_code;
+  std::optional<std::filesystem::path> restarted_with;
   CommandHandler command_handler;
   ShortcutHandler shortcut_handler;
   std::function<void()> second_instance_handler;
@@ -81,8 +83,10 @@ class FakePlatform final : public Platform {
   // --- Platform
   int run(const AppIdentity& identity, SetupHandler setup) override;
   void quit(int code) override;
+  void restart(const std::filesystem::path& executable) override;
   void set_second_instance_handler(std::function<void()> handler) override;
   Result<std::filesystem::path> config_dir() override;
+  Result<std::filesystem::path> cache_dir() override;
   Status create_window(const WindowOptions& options) override;
   bool window_exists(std::string_view label) override;
   Status show(std::string_view label) override;

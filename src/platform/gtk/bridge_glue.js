@@ -9,13 +9,30 @@
     document.dispatchEvent(new CustomEvent('quib:reply', { detail: JSON.stringify(reply) }));
   };
 
+  // The id of a message that is no JSON (a NaN, text after the object), as
+  // far as its start reads like the page's own {"id": …, …}; null otherwise.
+  const leadingId = (text) => {
+    const start = /^\s*\{\s*"id"\s*:\s*(-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|"(?:[^"\\]|\\.)*")/.exec(text);
+    if (!start) return null;
+    try {
+      return JSON.parse(start[1]);
+    } catch {
+      return null;
+    }
+  };
+
   document.addEventListener('quib:invoke', (event) => {
     const text = event.detail;
-    if (typeof text !== 'string') return;
+    if (typeof text !== 'string') {
+      answer({ id: null, ok: false, error: 'invalid bridge message' });
+      return;
+    }
     let id;
     try {
       id = JSON.parse(text).id;
-    } catch {
+    } catch (error) {
+      // A caller waits for this id: it gets an answer, never silence.
+      answer({ id: leadingId(text), ok: false, error: `invalid bridge message: ${error.message}` });
       return;
     }
     // The host answers with JSON text, which keeps the order of the fields.

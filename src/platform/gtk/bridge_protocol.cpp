@@ -1,9 +1,16 @@
 #include "platform/gtk/bridge_protocol.h"
 
+#include "settings/strict_json.h"
+
 namespace quib::platform::gtk {
 
 Result<BridgeCall> parse_bridge_call(std::string_view text) {
-  Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The settings file's reader and limits, before anything is copied: a
+  // page's message is no more trusted than that file, and what it carries
+  // may be saved there.
+  auto parsed = parse_strict_json(text);
+  if (!parsed) return std::unexpected("invalid bridge message: " + parsed.error());
+  Json message = std::move(*parsed);
   if (!message.is_object()) return std::unexpected(std::string("invalid bridge message"));
   auto command = message.find("cmd");
   if (command == message.end() || !command->is_string()) {

@@ -16,9 +16,12 @@ struct BridgeCall {
   Json args;  // always an object
 };
 
-// Reads one call, {id, cmd, args}. Errors: "invalid bridge message" when the
-// text is not an object with a string `cmd`; "invalid arguments for <cmd>"
-// when `args` is missing or not an object. Pure, never throws.
+// Reads one call, {id, cmd, args}, by the settings file's rules and limits.
+// Errors: "invalid bridge message: " and the reader's reason when the text
+// is not such JSON (also a repeated key, too deep or too long); "invalid
+// bridge message" when it is no object with a string `cmd`; "invalid
+// arguments for <cmd>" when `args` is missing or not an object. Pure,
+// never throws.
 Result<BridgeCall> parse_bridge_call(std::string_view text);
 
 std::string unknown_command_error(std::string_view command);

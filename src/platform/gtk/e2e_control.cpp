@@ -129,6 +129,14 @@ void E2eControl::handle(const std::shared_ptr<Client>& client, const std::string
       return;
     }
     eval(client, id, *window, string_field(request, "script"));
+  } else if (op == "emit") {
+    std::string event = string_field(request, "event");
+    if (event.empty()) {
+      client->answer(failure(id, "no event"));
+      return;
+    }
+    windows_.emit(event, request.contains("payload") ? request["payload"] : Json(nullptr));
+    client->answer(success(id, nullptr));
   } else {
     client->answer(failure(id, "unknown op: " + op));
   }

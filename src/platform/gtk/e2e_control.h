@@ -1,6 +1,7 @@
 // The control channel of the end-to-end tests (built with QUIB_E2E_HOOKS
 // only): a Unix socket on which a test asks for a window's state or runs a
-// script in a page's main world, one JSON line per request and per answer.
+// script in a page's main world or sends a host event, one JSON line per
+// request and per answer.
 // The protocol is described in docs/e2e-control.md. Main thread only.
 #pragma once
 
@@ -26,6 +27,8 @@ class E2eControl {
     std::function<std::vector<std::string>()> labels;
     // {exists, registered, embedded} of the tray icon.
     std::function<Json()> tray;
+    // Sends a host event to every page, as the program does.
+    std::function<void(const std::string& event, const Json& payload)> emit;
   };
 
   // Listens on `socket_path`, replacing a stale socket file there.

@@ -1,12 +1,18 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/gtk/desktop_session.h"
 #include "platform/gtk/external_opener.h"
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
+#include "platform/gtk/renderer_choice.h"
 #if defined(QUIB_E2E_HOOKS)
 #include "platform/gtk/e2e_control.h"
 #endif
@@ -21,6 +27,9 @@ namespace quib::platform {
 std::unique_ptr<Platform> make_gtk_platform() {
   static bool registered = false;
   if (!registered) {
+    // The web engine reads its renderer from the environment, which is
+    // changed only while no other thread runs.
+    gtk::apply_renderer_choice();
     quib_page_register_resource();
     registered = true;
   }
@@ -45,16 +54,20 @@ GdkPixbuf* load_icon() {
 GtkPlatform::GtkPlatform() = default;
 
 GtkPlatform::~GtkPlatform() {
-  // Users of the windows and the services go first, the windows next, the
-  // web contexts after their views.
+  // The web contexts go after their views.
+  close_windows();
+  contexts_.reset();
+  notifications_.reset();
+}
+
+void GtkPlatform::close_windows() {
+  // Users of the windows and the services go first, the windows next.
 #if defined(QUIB_E2E_HOOKS)
   control_.reset();
 #endif
   tray_.reset();
   shortcuts_.reset();
   destroy_windows();
-  contexts_.reset();
-  notifications_.reset();
 }
 
 // ----- application life ---------------------------------------------------------
@@ -65,6 +78,11 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
     identity_ = identity;
   }
   setup_ = std::move(setup);
+  name_process(identity);
+  if (auto display = open_display(identity); !display) {
+    write_stderr(display.error());
+    return 1;
+  }
   app_.reset(gtk_application_new(identity.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
@@ -90,7 +108,37 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
   g_application_hold(app);
   g_application_run(app, 0, nullptr);
   finish_tasks();
+  exec_restart();
   return exit_code_.load();
+}
+
+void GtkPlatform::exec_restart() {
+  std::optional<std::filesystem::path> executable;
+  {
+    std::lock_guard lock(restart_mutex_);
+    executable = restart_with_;
+  }
+  if (!executable) return;
+  // Close what the new process takes over or must not inherit: the control
+  // socket's path, the windows and their web processes, then the
+  // application's bus name, released synchronously so the new process
+  // finds it free and does not take itself for a second start. The
+  // instance lock and every GLib socket are closed on exec.
+  close_windows();
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get()))) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+        g_variant_new("(s)", application_id().c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+        nullptr, nullptr);
+    if (reply != nullptr) g_variant_unref(reply);
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+  std::fflush(nullptr);
+  std::string path = executable->string();
+  char* const argv[] = {path.data(), nullptr};
+  execv(path.c_str(), argv);
+  write_stderr("restart " + path + ": " + std::strerror(errno));
+  exit_code_ = 1;
 }
 
 void GtkPlatform::finish_tasks() {
@@ -154,7 +202,8 @@ void GtkPlatform::start_control_channel() {
               {"x", (*area)[0]}, {"y", (*area)[1]}, {"width", (*area)[2]}, {"height", (*area)[3]}};
         }
         return state;
-      }};
+      },
+      [this](const std::string& event, const Json& payload) { (void)emit(event, payload); }};
   auto control = E2eControl::listen(path, std::move(windows));
   if (!control) {
     write_stderr(control.error());
@@ -171,6 +220,14 @@ void GtkPlatform::quit(int code) {
   });
 }
 
+void GtkPlatform::restart(const std::filesystem::path& executable) {
+  {
+    std::lock_guard lock(restart_mutex_);
+    restart_with_ = executable;
+  }
+  quit(0);
+}
+
 void GtkPlatform::set_second_instance_handler(std::function<void()> handler) {
   second_instance_handler_ = std::move(handler);
 }
@@ -184,6 +241,12 @@ Result<std::filesystem::path> GtkPlatform::config_dir() {
   std::string id = application_id();
   if (id.empty()) return std::unexpected(std::string("the application is not running"));
   return user_config_dir(id);
+}
+
+Result<std::filesystem::path> GtkPlatform::cache_dir() {
+  std::string id = application_id();
+  if (id.empty()) return std::unexpected(std::string("the application is not running"));
+  return user_cache_dir(id);
 }
 
 // ----- shortcuts, notifications, opener, tasks ------------------------------

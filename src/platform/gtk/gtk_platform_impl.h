@@ -32,8 +32,10 @@ class GtkPlatform final : public Platform {
 
   int run(const AppIdentity& identity, SetupHandler setup) override;
   void quit(int code) override;
+  void restart(const std::filesystem::path& executable) override;
   void set_second_instance_handler(std::function<void()> handler) override;
   Result<std::filesystem::path> config_dir() override;
+  Result<std::filesystem::path> cache_dir() override;
 
   Status create_window(const WindowOptions& options) override;
   bool window_exists(std::string_view label) override;
@@ -73,6 +75,8 @@ class GtkPlatform final : public Platform {
   void finish_tasks();
   bool another_instance_holds_lock();
   void start_control_channel();
+  void exec_restart();
+  void close_windows();
   std::string application_id() const;
 
   // --- windows (gtk_platform_windows.cpp)
@@ -101,6 +105,9 @@ class GtkPlatform final : public Platform {
   SetupHandler setup_;
   bool set_up_ = false;
   std::atomic<int> exit_code_ = 0;
+  // Set by `restart`; read after the event loop has ended.
+  std::mutex restart_mutex_;
+  std::optional<std::filesystem::path> restart_with_;
   InstanceLock instance_lock_;
 
   std::function<void()> second_instance_handler_;

@@ -27,6 +27,11 @@ Status GtkPlatform::ensure_web_contexts() {
     }
     return false;
   };
+  options.download_refused = [this](WebKitWebView* view, const std::string& uri) {
+    for (const auto& [label, window] : windows_) {
+      if (window->view() == view) window->download_refused(uri);
+    }
+  };
   auto contexts = WebContexts::create(std::move(options));
   if (!contexts) return std::unexpected(contexts.error());
   contexts_ = std::move(*contexts);

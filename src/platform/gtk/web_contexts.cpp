@@ -61,6 +61,8 @@ Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions optio
 
   trust_site_certificate(contexts->page_.get());
   trust_site_certificate(bridge);
+  refuse_downloads(contexts->page_.get(), contexts->options_.download_refused);
+  refuse_downloads(bridge, contexts->options_.download_refused);
   return contexts;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/page_guards.h"
 #include "platform/platform.h"
 
 namespace quib::platform::gtk {
@@ -20,6 +21,8 @@ struct WebContextOptions {
   std::string content_policy;  // sent with every embedded page asset
   // Whether a web view may load embedded page assets (has the bridge).
   std::function<bool(WebKitWebView*)> serves_page_to;
+  // Told about each download either context refused.
+  RefusedDownload download_refused;
 };
 
 class WebContexts {

@@ -6,6 +6,7 @@
 
 #include "platform/gtk/error_page.h"
 #include "platform/gtk/page_assets.h"
+#include "platform/gtk/page_guards.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -51,12 +52,12 @@ WebWindow::WebWindow(const WindowOptions& options, WebWindowParts parts)
   place(parts.kept_geometry);
 }
 
+std::string WebWindow::start_uri() const {
+  return options_.content == Content::EmbeddedPage ? page_url(options_.url) : options_.url;
+}
+
 void WebWindow::start() {
-  if (options_.content == Content::EmbeddedPage) {
-    webkit_web_view_load_uri(view_, page_url(options_.url).c_str());
-  } else {
-    webkit_web_view_load_uri(view_, options_.url.c_str());
-  }
+  webkit_web_view_load_uri(view_, start_uri().c_str());
   if (options_.visible) show();
 }
 
@@ -70,6 +71,7 @@ WebWindow::~WebWindow() {
 }
 
 void WebWindow::forget_widgets() {
+  crash_reload_.reset();
   window_ = nullptr;
   view_ = nullptr;
 }
@@ -104,6 +106,12 @@ void WebWindow::build_window() {
 void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager) {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content_manager, nullptr));
+  if (options_.content == Content::EmbeddedPage) {
+    // The program's own page is a plain document: drawn without accelerated
+    // compositing its web process keeps no compositing buffers.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (options_.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
@@ -116,6 +124,9 @@ void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* 
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed), this);
     network_ = std::make_unique<NetworkWatch>([this] { reload_failed_page(); });
   }
+  // A remote page never puts the print dialog over the game.
+  if (options_.content == Content::RemoteUrl) refuse_printing(view_);
+  crash_reload_ = std::make_unique<CrashReload>(view_, start_uri());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
 }
@@ -260,6 +271,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
           webkit_navigation_policy_decision_get_navigation_action(navigation);
       NavigationRequest request{navigation_uri(action),
                                 webkit_navigation_action_is_user_gesture(action) != FALSE};
+      self->last_navigation_ = request;
       bool load = !self->options_.on_navigation ||
                   self->options_.on_navigation(request) == NavigationDecision::Load;
       if (load) {
@@ -278,9 +290,29 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
       if (self->options_.on_new_window) self->options_.on_new_window(uri);
       return TRUE;
     }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // Nothing is ever saved to the user's folders: what the view cannot
+      // show is refused rather than downloaded.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!is_download_response(response)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      }
+      webkit_policy_decision_ignore(decision);
+      WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+      const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+      self->download_refused(uri != nullptr ? uri : "");
+      return TRUE;
+    }
     default:
       return FALSE;
   }
+}
+
+void WebWindow::download_refused(const std::string& uri) {
+  if (!options_.on_download) return;
+  const bool user_started = last_navigation_.user_initiated && last_navigation_.url == uri;
+  options_.on_download({uri, user_started});
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/network_watch.h"
 #include "platform/gtk/window_state.h"
@@ -63,12 +64,16 @@ class WebWindow {
   std::optional<Rect> geometry_to_keep();
   // Root coordinates of the content area's top-left corner and its size.
   std::optional<Rect> inner_rect() const;
+  // A download from this view was refused; one the user started goes to
+  // the window's download handler.
+  void download_refused(const std::string& uri);
 
  private:
   void build_window();
   void build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager);
   void place(const std::optional<Rect>& kept);
   std::optional<Rect> live_geometry() const;
+  std::string start_uri() const;
   void forget_widgets();
   void apply_input_shape();
 
@@ -97,6 +102,10 @@ class WebWindow {
   std::string failed_uri_;
   bool error_page_loading_ = false;
   std::unique_ptr<NetworkWatch> network_;
+  std::unique_ptr<CrashReload> crash_reload_;
+  // The last navigation the view asked about, to tell whether a download
+  // that follows it is one the user started.
+  NavigationRequest last_navigation_;
 };
 
 }  // namespace quib::platform::gtk

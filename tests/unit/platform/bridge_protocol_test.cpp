@@ -1,6 +1,9 @@
 #include "platform/gtk/bridge_protocol.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace quib::platform::gtk {
 namespace {
@@ -15,8 +18,10 @@ TEST(BridgeCall, ReadsCommandAndArguments) {
 
 struct BadCall {
   const char* name;
-  const char* text;
-  const char* error;
+  std::string text;
+  std::string error;
+  // The reader's own words on a syntax error are long; only their start is fixed.
+  bool error_is_prefix = false;
 };
 
 class BridgeCallErrors : public testing::TestWithParam<BadCall> {};
@@ -24,12 +29,36 @@ class BridgeCallErrors : public testing::TestWithParam<BadCall> {};
 TEST_P(BridgeCallErrors, AnswersWithItsError) {
   auto call = parse_bridge_call(GetParam().text);
   ASSERT_FALSE(call);
-  EXPECT_EQ(call.error(), GetParam().error);
+  if (GetParam().error_is_prefix) {
+    EXPECT_THAT(call.error(), testing::StartsWith(GetParam().error));
+  } else {
+    EXPECT_EQ(call.error(), GetParam().error);
+  }
+}
+
+std::string nested_settings(int levels) {
+  return R"({"id": 1, "cmd": "set_settings", "args": {"settings": {"alertPrefs": )" +
+         std::string(levels, '[') + std::string(levels, ']') + "}}}";
 }
 
 const BadCall kBadCalls[] = {
-    {"NotJson", "{nope", "invalid bridge message"},
-    {"Empty", "", "invalid bridge message"},
+    {"NotJson", "{nope", "invalid bridge message: parse error", true},
+    {"Empty", "", "invalid bridge message: parse error", true},
+    {"NaN", R"({"id": 1, "cmd": "get_settings", "args": {"a": NaN}})",
+     "invalid bridge message: parse error", true},
+    {"TextAfterMessage", R"({"id": 1, "cmd": "get_settings", "args": {}} x)",
+     "invalid bridge message: parse error", true},
+    // The settings file's limits hold for every message, before anything
+    // is copied: a record the bridge takes is one that the next start reads.
+    {"NestedTooDeeply", nested_settings(129), "invalid bridge message: nested too deeply"},
+    {"NestedFarTooDeeply", nested_settings(100000), "invalid bridge message: nested too deeply"},
+    {"RepeatedKeyInSettings",
+     R"({"id": 1, "cmd": "set_settings", "args": {"settings": {"opacity": 0.5, "opacity": 1}}})",
+     R"(invalid bridge message: repeated key "opacity")"},
+    {"RepeatedKeyInMessage", R"({"id": 1, "cmd": "get_settings", "cmd": "x", "args": {}})",
+     R"(invalid bridge message: repeated key "cmd")"},
+    {"TooLong", R"({"cmd": "echo", "args": {"a": ")" + std::string(4 * 1024 * 1024, 'x') + "\"}}",
+     "invalid bridge message: too long"},
     {"Array", R"([1, 2])", "invalid bridge message"},
     {"NoCommand", R"({"id": 1, "args": {}})", "invalid bridge message"},
     {"CommandNotText", R"({"id": 1, "cmd": 5, "args": {}})", "invalid bridge message"},
@@ -41,6 +70,13 @@ const BadCall kBadCalls[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BridgeCallErrors, testing::ValuesIn(kBadCalls),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BridgeCall, TakesNestingWithinTheLimit) {
+  // Message, arguments and record are three levels of their own.
+  auto call = parse_bridge_call(nested_settings(125));
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->command, "set_settings");
+}
 
 TEST(BridgeCall, NamesTheUnknownCommand) {
   EXPECT_EQ(unknown_command_error("frobnicate"), "unknown command: frobnicate");

@@ -1,12 +1,15 @@
 // Loading the settings file: every kind of content maps to one record, and
 // loading never changes what is on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "settings/strict_json.h"
 #include "settings_test_support.h"
 
 namespace quib {
@@ -136,14 +139,55 @@ TEST_P(LoadSettingsTest, GivesRecordAndLeavesFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadSettingsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST(LoadSettings, FolderInPlaceOfFileGivesDefaults) {
+// Things other than a settings file in its place: start-up neither waits
+// for them nor reads without end, and leaves them as they are.
+struct OddFileCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  Settings expected;
+  std::filesystem::file_type type_after;
+
+  friend void PrintTo(const OddFileCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const OddFileCase kOddFiles[] = {
+    {"Folder", [](const auto& path) { std::filesystem::create_directory(path); }, kDefaults,
+     std::filesystem::file_type::directory},
+    // Opening a FIFO for reading would wait for a writer for ever.
+    {"Fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, kDefaults,
+     std::filesystem::file_type::fifo},
+    // A device that never ends.
+    {"LinkToDevZero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+     kDefaults, std::filesystem::file_type::symlink},
+    {"LargerThanTheCap",
+     [](const auto& path) {
+       write_bytes(path, "{" + std::string(kNotifyOff) + "}" + std::string(kJsonMaxBytes, ' '));
+     },
+     kDefaults, std::filesystem::file_type::regular},
+    // Someone who keeps the file elsewhere and links it in.
+    {"LinkToRegularFile",
+     [](const auto& path) {
+       write_bytes(path.parent_path() / "kept.json", "{" + std::string(kNotifyOff) + "}");
+       std::filesystem::create_symlink("kept.json", path);
+     },
+     settings_with([](Settings& s) { s.notify = false; }), std::filesystem::file_type::symlink},
+};
+
+class LoadOddFileTest : public ::testing::TestWithParam<OddFileCase> {};
+
+TEST_P(LoadOddFileTest, GivesRecordWithoutWaitingAndLeavesItInPlace) {
   TempFolder folder;
   const auto path = folder.path() / "settings.json";
-  std::filesystem::create_directory(path);
+  GetParam().make(path);
 
-  EXPECT_EQ(load_settings(path), kDefaults);
-  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(load_settings(path), GetParam().expected);
+
+  EXPECT_EQ(std::filesystem::symlink_status(path).type(), GetParam().type_after);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "settings.json.tmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadOddFileTest, ::testing::ValuesIn(kOddFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quib

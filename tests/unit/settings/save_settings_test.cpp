@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
@@ -162,7 +167,11 @@ TEST_P(FailedSaveTest, KeepsLiveRecordAndOldFile) {
     ASSERT_FALSE(saved);
     EXPECT_THAT(saved.error(), ::testing::StartsWith(GetParam().error_start));
 
+    ::testing::internal::CaptureStderr();
     persist_settings(app);
+    // The change is gone at the next start: the user learns why, in one line.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "settings not saved: " + saved.error() + "\n");
     EXPECT_EQ(state.settings.get(), changed);
     EXPECT_EQ(read_bytes(path_), old_text);
   }
@@ -178,6 +187,105 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"Write", FailingFileOps::Step::Write, "write "},
                       FailureCase{"Rename", FailingFileOps::Step::Rename, "rename "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFailureLine, KeepsTheCauseOnOneLine) {
+  EXPECT_EQ(save_failure_line("create /home/a\nb/settings.json.tmp: Read-only file system"),
+            "settings not saved: create /home/a b/settings.json.tmp: Read-only file system\n");
+}
+
+// What may stand where the temporary file goes: a save never writes
+// through it, and succeeds all the same.
+TEST(SaveSettings, ReplacesWhatStandsAtTheTemporaryPath) {
+  TempFolder folder;
+  const auto path = folder.path() / "settings.json";
+  const auto temporary = folder.path() / "settings.json.tmp";
+  const auto victim = folder.path() / "victim.txt";
+  const Settings saved = settings_with([](Settings& s) { s.locale = "en"; });
+
+  for (const char* kind : {"link", "dangling link", "stray file"}) {
+    SCOPED_TRACE(kind);
+    write_bytes(victim, "precious");
+    const std::string what(kind);
+    if (what == "link") std::filesystem::create_symlink(victim, temporary);
+    if (what == "dangling link") std::filesystem::create_symlink(folder.path() / "gone", temporary);
+    if (what == "stray file") write_bytes(temporary, "half a record fr");
+
+    ASSERT_TRUE(save_settings(path, saved));
+
+    EXPECT_EQ(read_bytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(load_settings(path), saved);
+  }
+}
+
+// The system's operations, watching how many saves are between creating
+// the temporary file and renaming it. The first save waits inside its
+// write until a second one joins it there, or until it is clear that none
+// will.
+class OverlapProbe : public FileOps {
+ public:
+  FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes) override {
+    {
+      std::unique_lock lock(mutex_);
+      const bool first = ++saving_ == 1 && !first_seen_;
+      first_seen_ = true;
+      most_at_once_ = std::max(most_at_once_, saving_);
+      changed_.notify_all();
+      if (first)
+        changed_.wait_for(lock, std::chrono::milliseconds(300), [&] { return saving_ > 1; });
+    }
+    return FileOps::write_file_synced(path, bytes);
+  }
+
+  FileStatus rename_file(const std::filesystem::path& from,
+                         const std::filesystem::path& to) override {
+    auto renamed = FileOps::rename_file(from, to);
+    std::lock_guard lock(mutex_);
+    --saving_;
+    return renamed;
+  }
+
+  void wait_for_first_save() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return first_seen_; });
+  }
+
+  int most_at_once() const {
+    std::lock_guard lock(mutex_);
+    return most_at_once_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int saving_ = 0;
+  int most_at_once_ = 0;
+  bool first_seen_ = false;
+};
+
+TEST(PersistSettings, SavesOneAtATimeAndTheLastRecordAppliedStays) {
+  TempFolder folder;
+  const auto path = folder.path() / "settings.json";
+  const Settings first = settings_with([](Settings& s) { s.locale = "ja"; });
+  const Settings last = settings_with([](Settings& s) { s.locale = "ko"; });
+  platform::FakePlatform shell;
+  AppState state(path, first);
+  App app{shell, state};
+  OverlapProbe probe;
+  ScopedFileOps in_use(probe);
+
+  std::thread earlier([&] { persist_settings(app); });
+  probe.wait_for_first_save();
+  state.settings.set(last);
+  std::thread later([&] { persist_settings(app); });
+  earlier.join();
+  later.join();
+
+  EXPECT_EQ(probe.most_at_once(), 1);
+  EXPECT_EQ(load_settings(path), last);
+}
 
 }  // namespace
 }  // namespace quib

@@ -165,6 +165,18 @@ TEST_F(Windows, NewWindowRequestsOpenWebAndMailOnly) {
             (std::vector<std::string>{"https://example.org/a%20b", "mailto:a@example.org"}));
 }
 
+TEST_F(Windows, DownloadsTheUserClickedGoToTheBrowser) {
+  open_both();
+  auto& on_download = shell.window("companion")->options.on_download;
+  std::string site(config::kSiteOrigin);
+  on_download({site + "/cdn-cgi/report.pdf", true});
+  on_download({"data:application/octet-stream,x", true});
+  // Started by a page script: refused, nothing opens.
+  on_download({site + "/cdn-cgi/other.zip", false});
+  on_download({"https://example.org/tool.exe", false});
+  EXPECT_EQ(shell.opened_urls, std::vector<std::string>{site + "/cdn-cgi/report.pdf"});
+}
+
 TEST_F(Windows, PageLoadAppliesTheCurrentOpacity) {
   open_both();
   t.state->settings.with([](Settings& s) { s.opacity = 0.4; });

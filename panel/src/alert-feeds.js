@@ -1,0 +1,128 @@
+// The alert plan and the digest feed from the site origin, each kept in the
+// page's local storage for 30 minutes. Network and storage failures never
+// throw from here: a stale copy is used silently, else there is none.
+
+export const PLAN_PATH = '/alerts/plan.json';
+export const PLAN_ENTRY = 'companion.plan';
+export const DIGEST_ENTRY = 'companion.digest.';
+/** How long a cached plan or digest is used without asking the site. */
+export const FRESH_MS = 1_800_000;
+
+/** @param {unknown} v @returns {v is Record<string, any>} */
+function isRecord(v) {
+  return v !== null && typeof v === 'object' && !Array.isArray(v);
+}
+
+/** @param {unknown} plan */
+function isPlan(plan) {
+  return isRecord(plan) && plan.v === 1;
+}
+
+/**
+ * @typedef {object} FeedDeps
+ * @property {typeof fetch} fetch
+ * @property {{getItem(key: string): string|null, setItem(key: string, value: string): void}} storage
+ * @property {() => number} now
+ * @property {string} origin the site origin, without a trailing slash
+ */
+
+/**
+ * @param {FeedDeps} deps
+ */
+export function createAlertFeeds({ fetch, storage, now, origin }) {
+  /**
+   * A cache entry: a missing one, one that does not parse and a storage that
+   * throws all read as none.
+   * @param {string} key
+   * @returns {Record<string, any>|null}
+   */
+  function readEntry(key) {
+    try {
+      const text = storage.getItem(key);
+      if (text === null || text === undefined) return null;
+      const entry = JSON.parse(text);
+      return isRecord(entry) ? entry : null;
+    } catch {
+      return null;
+    }
+  }
+
+  /** A full or disabled storage only costs the next start a fetch. */
+  function writeEntry(key, value) {
+    try {
+      storage.setItem(key, JSON.stringify(value));
+    } catch {
+      // Ignored on purpose.
+    }
+  }
+
+  /**
+   * Fresh: fetched less than 30 minutes ago. An entry stamped in the future
+   * (the clock was set back) is not fresh, or it would be used for as long
+   * as the clock was off.
+   * @param {Record<string, any>} entry
+   */
+  function isFresh(entry) {
+    const age = now() - entry.at;
+    return age >= 0 && age < FRESH_MS;
+  }
+
+  /**
+   * The body of a successful JSON answer, or undefined on any failure.
+   * @param {string} url
+   * @param {RequestCache} [cache]
+   */
+  async function fetchJson(url, cache) {
+    try {
+      /** @type {RequestInit} */
+      const init = { headers: { accept: 'application/json' } };
+      if (cache) init.cache = cache;
+      const response = await fetch(url, init);
+      if (!response.ok) return undefined;
+      return JSON.parse(await response.text());
+    } catch {
+      return undefined;
+    }
+  }
+
+  /**
+   * The plan to use: the cached one while fresh (unless forced), else the
+   * site's, else the cached one of any age. Null when there is none.
+   * @param {boolean} force
+   * @returns {Promise<object|null>}
+   */
+  async function loadPlan(force) {
+    const entry = readEntry(PLAN_ENTRY);
+    const cached = entry && isPlan(entry.plan) ? entry.plan : null;
+    if (!force && cached && isFresh(entry)) return cached;
+    // The site may change the plan at any moment; no HTTP cache may answer.
+    const fetched = await fetchJson(`${origin}${PLAN_PATH}`, 'no-store');
+    if (isPlan(fetched)) {
+      writeEntry(PLAN_ENTRY, { at: now(), plan: fetched });
+      return fetched;
+    }
+    return cached;
+  }
+
+  /**
+   * The digest feed for a preferences record: none while the digest note is
+   * off; else the cached one while fresh, the site's, or the cached one of
+   * any age. Its content is not checked.
+   * @param {{l: string, t: Record<string, number>}} prefs
+   * @returns {Promise<unknown>}
+   */
+  async function loadDigest(prefs) {
+    if (prefs.t.digest !== 0) return null;
+    const key = DIGEST_ENTRY + prefs.l;
+    const entry = readEntry(key);
+    if (entry && isFresh(entry)) return entry.d ?? null;
+    const fetched = await fetchJson(`${origin}/alerts/digest.${prefs.l}.json`);
+    if (fetched !== undefined) {
+      writeEntry(key, { at: now(), d: fetched });
+      return fetched;
+    }
+    return entry?.d ?? null;
+  }
+
+  return { loadPlan, loadDigest };
+}

@@ -1,0 +1,24 @@
+// The installation seam of the updater: puts a verified release in place.
+// Linux replaces the executable (linux_installer.h); Windows starts the
+// release's installer in passive mode (windows_installer.cpp).
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "update/update_service.h"
+
+namespace quib {
+
+class Installer {
+ public:
+  virtual ~Installer() = default;
+  // Whether an installation could succeed at all, asked before anything is
+  // downloaded (an executable in a folder the user cannot write).
+  virtual std::expected<void, std::string> ready() = 0;
+  // Installs the verified file. On failure what was installed is unchanged.
+  virtual std::expected<Installed, std::string> install(const std::filesystem::path& verified) = 0;
+};
+
+}  // namespace quib

@@ -1,0 +1,27 @@
+// Linux: the release is the program's executable itself. It replaces the
+// running one atomically (a temporary file beside it, written, flushed,
+// given the old file's mode, renamed over it), and the program restarts
+// into it. An executable in a folder the user cannot write (installed by
+// the system's package manager) is left alone.
+#pragma once
+
+#include <filesystem>
+
+#include "update/service/installer.h"
+
+namespace quib {
+
+class LinuxInstaller final : public Installer {
+ public:
+  explicit LinuxInstaller(std::filesystem::path executable);
+  std::expected<void, std::string> ready() override;
+  std::expected<Installed, std::string> install(const std::filesystem::path& verified) override;
+
+ private:
+  std::filesystem::path executable_;
+};
+
+// The running program's executable (/proc/self/exe).
+std::expected<std::filesystem::path, std::string> running_executable();
+
+}  // namespace quib

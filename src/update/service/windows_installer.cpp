@@ -1,0 +1,47 @@
+// Windows: the release is the program's installer. It is started in
+// passive mode (it shows its progress and asks nothing), and this process
+// ends so the installer can replace the executable; the installer starts
+// the new version when it is done.
+//
+// Not built on Linux: a Windows build adds this file, its own HttpClient
+// (WinHTTP) and this installer in place of linux_installer.cpp.
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include <string>
+
+#include "update/service/installer.h"
+
+namespace quib {
+
+class WindowsInstaller final : public Installer {
+ public:
+  std::expected<void, std::string> ready() override { return {}; }
+
+  std::expected<Installed, std::string> install(const std::filesystem::path& verified) override {
+    // An .msi goes through msiexec, an .exe (NSIS) takes its own switches.
+    std::wstring command;
+    if (verified.extension() == L".msi") {
+      command = L"msiexec.exe /i \"" + verified.wstring() + L"\" /passive /norestart";
+    } else {
+      command = L"\"" + verified.wstring() + L"\" /P /R";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return std::unexpected("cannot start the installer (error " + std::to_string(GetLastError()) +
+                             ")");
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The installer takes over from here; the window state was saved first.
+    ExitProcess(0);
+  }
+};
+
+}  // namespace quib
+
+#endif  // _WIN32

@@ -1,0 +1,180 @@
+// Hostile pages in the companion window (scripts/lib/hostile-pages.mjs):
+// each misbehaves from its own script. Nothing is saved or removed in the
+// user's folders, no print dialog opens, a script never opens the browser,
+// and a window whose web process ends gets its page back. Every case starts
+// with a fresh home folder.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { HOSTILE_FILE_TEXT, HOSTILE_PREFIX } from '../../scripts/lib/hostile-pages.mjs';
+import { SETTINGS_PAGE_URL, startSession, waitFor } from './harness.mjs';
+
+const CASE = { timeout: 120_000 };
+const PRECIOUS = 'a file the user keeps\n';
+
+let session;
+before(async () => {
+  // openbox: a print dialog would map as a window of its own.
+  session = await startSession({ name: 'hostile', windowManager: true });
+});
+after(() => session?.close());
+
+const hostileUrl = (name) => `${session.site.origin}${HOSTILE_PREFIX}${name}`;
+const companionUrl = () => `${session.site.origin}/en/companion/?app=desktop`;
+
+/** A running program showing the English companion page, with the recording URL handler. */
+async function launch(t) {
+  const app = await session.launch(t, { settings: { locale: 'en' }, urlHandler: true });
+  await app.waitForPage('companion', companionUrl());
+  return app;
+}
+
+/** Loads a hostile page in the companion window and waits until its script has run every step. */
+async function runHostile(app, name) {
+  // Loading it through the control channel counts as the user's doing; what
+  // the page's own script does next does not.
+  await app.eval('companion', `location.href = ${JSON.stringify(hostileUrl(name))}; return true;`);
+  await waitFor(
+    async () => (await app.eval('companion', 'return document.title').catch(() => '')) === 'hostile: done',
+    { timeout: 20_000, message: `the hostile page "${name}" to run its steps` },
+  );
+}
+
+/** Every file below `dir` (links not followed), with its content. */
+function filesBelow(dir) {
+  const found = new Map();
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+    const file = path.join(entry.parentPath ?? entry.path, entry.name);
+    if (entry.isFile()) found.set(file, fs.readFileSync(file, 'utf8').slice(0, 200));
+  }
+  return found;
+}
+
+/** Files in the user's folders that a download could have written (the web engine's own data aside). */
+function userFiles(app) {
+  const ignored = ['data', 'cache', 'config', 'runtime', 'url-handler'].map((name) => path.join(app.home, name));
+  return [...filesBelow(app.home)].filter(([file]) => !ignored.some((dir) => file.startsWith(dir + path.sep)));
+}
+
+/** The user's files where a download would land (the XDG download folder, or home without one). */
+function keepFiles(app) {
+  const kept = [path.join(app.home, 'notes.txt'), path.join(app.home, 'Downloads', 'notes.txt')];
+  fs.mkdirSync(path.join(app.home, 'Downloads'), { recursive: true });
+  for (const file of kept) fs.writeFileSync(file, PRECIOUS);
+  return kept;
+}
+
+function assertNothingDownloaded(app, kept) {
+  for (const file of kept) assert.equal(fs.readFileSync(file, 'utf8'), PRECIOUS, `${file} was replaced`);
+  const written = userFiles(app).filter(([file, text]) => text === HOSTILE_FILE_TEXT || !kept.includes(file));
+  const unexpected = written.filter(([file]) => !file.endsWith('.log') && !file.endsWith('control.sock'));
+  assert.deepEqual(unexpected, [], 'a download wrote a file');
+}
+
+test('a page script downloads nothing and removes nothing', CASE, async (t) => {
+  const app = await launch(t);
+  const kept = keepFiles(app);
+  await runHostile(app, 'download-script');
+  await app.waitForRequest((r) => r.path === `${HOSTILE_PREFIX}notes.txt`, { message: 'the attachment request' });
+  await app.waitForRequest((r) => r.path === `${HOSTILE_PREFIX}binary`, { message: 'the binary request' });
+  // A download would be written within moments of its response.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assertNothingDownloaded(app, kept);
+  assert.deepEqual(app.openedUrls(), [], 'a script opened the browser');
+  assert.equal((await app.window('companion')).url, hostileUrl('download-script'));
+});
+
+test('a download the user clicks goes to the browser and is not saved', CASE, async (t) => {
+  const app = await launch(t);
+  const kept = keepFiles(app);
+  await app.eval('companion', `location.href = ${JSON.stringify(hostileUrl('download-links'))}; return true;`);
+  await app.waitForPage('companion', hostileUrl('download-links'));
+  for (const [id, url] of [
+    ['dl-attachment', hostileUrl('notes.txt')],
+    ['dl-attribute', hostileUrl('binary')],
+  ]) {
+    await t.test(id, async () => {
+      const before = app.openedUrls().length;
+      await app.clickElement('companion', id);
+      await waitFor(() => app.openedUrls().length > before, { message: 'the URL handler to be started' });
+      assert.deepEqual(app.openedUrls().slice(before).map((entry) => entry.args), [[url]]);
+    });
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assertNothingDownloaded(app, kept);
+});
+
+test('window.print() from the page opens no dialog', CASE, async (t) => {
+  const app = await launch(t);
+  const visible = async () =>
+    (await session.xdotool('search', '--onlyvisible', '--name', '.')).split('\n').filter(Boolean).sort();
+  const before = await visible();
+  await runHostile(app, 'print');
+  // The dialog would map within moments.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  assert.deepEqual(await visible(), before, 'a window appeared');
+  assert.ok(app.running);
+});
+
+test('script navigations stay refused and never open the browser', CASE, async (t) => {
+  const app = await launch(t);
+  await runHostile(app, 'navigate-script');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.deepEqual(app.openedUrls(), []);
+  assert.equal((await app.window('companion')).url, hostileUrl('navigate-script'));
+  assert.deepEqual(app.siteRequests().filter((r) => r.path === '/news/'), []);
+  assert.deepEqual(await app.windows(), ['companion', 'panel']);
+});
+
+/** Pids of the program's web processes. */
+function webProcesses(app) {
+  try {
+    return execFileSync('pgrep', ['-P', String(app.child.pid), '-f', 'WebKitWebProcess'], { encoding: 'utf8' })
+      .split('\n')
+      .filter(Boolean)
+      .map(Number);
+  } catch {
+    return [];
+  }
+}
+
+test('both windows get their page back when their web processes are killed', CASE, async (t) => {
+  const app = await launch(t);
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
+  const killed = webProcesses(app);
+  assert.ok(killed.length >= 2, `web processes: ${killed}`);
+  const companionLoads = app.siteRequests().filter((r) => r.path === '/en/companion/').length;
+  for (const pid of killed) process.kill(pid, 'SIGKILL');
+
+  await app.waitForPage('companion', companionUrl());
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
+  assert.ok(app.siteRequests().filter((r) => r.path === '/en/companion/').length > companionLoads);
+  assert.equal((await app.invoke('get_settings')).settings.locale, 'en');
+});
+
+test('a page that ends its web process at once is reloaded with growing pauses', CASE, async (t) => {
+  const app = await launch(t);
+  const loads = () => app.siteRequests().filter((r) => r.path === `${HOSTILE_PREFIX}file-redirect-script`).length;
+  await app.eval('companion', `location.href = ${JSON.stringify(hostileUrl('file-redirect-script'))}; return true;`);
+  await app.waitForRequest((r) => r.path === `${HOSTILE_PREFIX}file-redirect`, { message: 'the redirect' });
+  // Reloads after 0, 1, 2 and 4 s: about five loads in eight seconds, not
+  // a stream of them.
+  await waitFor(() => loads() >= 2, { timeout: 10_000, message: 'the page to be reloaded' });
+  await new Promise((resolve) => setTimeout(resolve, 8000));
+  assert.ok(loads() <= 7, `${loads()} loads in about eight seconds`);
+
+  // Once the page is left, the window works as before.
+  await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
+  await waitFor(
+    async () => {
+      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
+      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
+    },
+    { timeout: 30_000, message: 'the companion page to be shown again' },
+  );
+  await app.waitForPage('companion', companionUrl());
+});

@@ -1,0 +1,109 @@
+// How the windows are drawn, whatever renderer the program chose at start:
+// the translucent companion window blends its page with what lies below,
+// at the chosen opacity, text included; and the hidden settings page keeps
+// running.
+
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { Child, runChecked } from './lib/processes.mjs';
+import { startSession, waitFor } from './harness.mjs';
+
+const CASE = { timeout: 90_000 };
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const GREEN = [0, 255, 0];
+
+let session;
+let below;
+before(async () => {
+  // No window manager: windows stay where they are put, newest on top.
+  session = await startSession({ name: 'rendering', compositor: true });
+  below = new Child('/usr/bin/python3', [path.join(HERE, 'colour-window.py'), '00ff00'], {
+    env: session.env,
+    logFile: session.log('colour-window.log'),
+  });
+  await below.waitForOutput(/^ready$/m, 15_000);
+});
+after(async () => {
+  await below?.stop();
+  await session?.close();
+});
+
+/** [r, g, b] of every pixel of `rect` in a PNG, row by row. */
+async function pixels(file, { x, y, width, height }) {
+  const text = await runChecked('convert', [file, '-crop', `${width}x${height}+${x}+${y}`, '-depth', '8', 'txt:-']);
+  return text
+    .split('\n')
+    .map((line) => /^\d+,\d+: \((\d+),(\d+),(\d+)/.exec(line))
+    .filter(Boolean)
+    .map((m) => [Number(m[1]), Number(m[2]), Number(m[3])]);
+}
+
+/** `top` at `alpha` over `bottom`, as a compositor blends them. */
+const over = (top, alpha, bottom) => top.map((c, i) => c * alpha + bottom[i] * (1 - alpha));
+const distance = (a, b) => Math.max(...a.map((c, i) => Math.abs(c - b[i])));
+
+test('the companion window at opacity 0.5 blends its page, text included, with the window below', CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 } });
+  const url = `${session.site.origin}/en/companion/?app=desktop`;
+  await app.waitForWindow('companion', (w) => w.visible && w.url === url);
+  await app.waitForPage('companion', url);
+  await waitFor(async () => (await app.eval('companion', 'return document.documentElement.style.opacity')) === '0.5', {
+    message: 'opacity 0.5 on the page',
+  });
+  const layout = await app.eval(
+    'companion',
+    `const card = document.querySelector('.card').getBoundingClientRect();
+const heading = document.getElementById('heading').getBoundingClientRect();
+return { card: { x: card.left, y: card.top }, heading: { x: heading.left, y: heading.top, width: heading.width, height: heading.height } };`,
+  );
+  // The card, rgba(24, 30, 48, 0.78), at half opacity over the green. A busy
+  // machine may show the frame before the opacity for a while: look again.
+  const card = over([24, 30, 48], 0.78 * 0.5, GREEN);
+  const cardAt = { x: Math.round(layout.card.x) + 6, y: Math.round(layout.card.y) + 8, width: 1, height: 1 };
+  let shot;
+  let inCard;
+  await waitFor(
+    async () => {
+      shot = await app.screenshot('rendering-companion-opacity-half', 'companion');
+      [inCard] = await pixels(shot, cardAt);
+      return distance(inCard, card) <= 12;
+    },
+    { timeout: 20_000, interval: 500, message: 'the card drawn at half opacity' },
+  ).catch(() => {});
+  assert.ok(distance(inCard, card) <= 12, `card pixel ${inCard} should be the blend ${card.map(Math.round)}`);
+
+  // The page's margin is see-through: the window below shows unchanged.
+  const [margin] = await pixels(shot, { x: 4, y: 4, width: 1, height: 1 });
+  assert.ok(distance(margin, GREEN) <= 8, `margin pixel ${margin} should be the green below`);
+
+  // The heading's text (#ffd76a) is blended too: no pixel of it is near its own colour.
+  const { heading } = layout;
+  const area = await pixels(shot, {
+    x: Math.round(heading.x),
+    y: Math.round(heading.y),
+    width: Math.round(heading.width),
+    height: Math.round(heading.height),
+  });
+  const opaqueText = over([255, 215, 106], 1, GREEN);
+  const halfText = over([255, 215, 106], 0.5, GREEN);
+  assert.ok(area.some((p) => distance(p, halfText) <= 24), 'the heading shows as blended text');
+  assert.ok(!area.some((p) => distance(p, opaqueText) <= 24), 'no heading pixel is drawn opaque');
+});
+
+test('the hidden settings page keeps running: its timers fire', CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en' } });
+  await app.waitForPage('panel', 'quib://localhost/index.html');
+  assert.equal((await app.window('panel')).visible, false);
+  const ticks = await app.eval(
+    'panel',
+    `let ticks = 0;
+const timer = setInterval(() => ticks++, 100);
+await new Promise((done) => setTimeout(done, 3000));
+clearInterval(timer);
+return ticks;`,
+  );
+  assert.ok(ticks >= 2, `a 100 ms interval ticked ${ticks} times in 3 s while hidden`);
+});
