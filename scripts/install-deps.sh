@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl minisign
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
+  trayer gir1.2-keybinder-3.0 python3-xlib locales
   chromium fonts-noto-cjk
   desktop-file-utils appstream
 )
@@ -35,6 +36,14 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Some end-to-end cases run under a comma-decimal locale; the tests' own
+# default stays C.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

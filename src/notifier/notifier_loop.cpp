@@ -28,9 +28,10 @@ void NotifierLoop::pass() {
   pace_update_check(now);
 }
 
-void NotifierLoop::run() {
-  for (;;) {
-    clock_.sleep(kNotifierTick);
+void NotifierLoop::run(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    clock_.sleep(kNotifierTick, stop);
+    if (stop.stop_requested()) return;
     pass();
   }
 }

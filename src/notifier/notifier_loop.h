@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stop_token>
 
 #include "notifier/notifier_thread.h"
 #include "shell/app.h"
@@ -26,8 +27,8 @@ class NotifierLoop {
   // the update check when their time has come.
   void pass();
 
-  // Sleeps a tick and makes a pass, forever.
-  [[noreturn]] void run();
+  // Sleeps a tick and makes a pass, until `stop` is requested.
+  void run(std::stop_token stop);
 
  private:
   using TimePoint = std::chrono::steady_clock::time_point;

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -27,7 +29,14 @@ NotifierClock NotifierClock::system() {
   return {
       .wall_ms = wall_clock_ms,
       .monotonic = [] { return std::chrono::steady_clock::now(); },
-      .sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); },
+      .sleep =
+          [](std::chrono::milliseconds duration, std::stop_token stop) {
+            // Nothing ever notifies this variable but a stop request.
+            std::mutex mutex;
+            std::condition_variable_any woken;
+            std::unique_lock lock(mutex);
+            woken.wait_for(lock, stop, duration, [] { return false; });
+          },
   };
 }
 
@@ -36,17 +45,23 @@ std::string notifier_thread_name() {
   return name.substr(0, kThreadNameBytes);
 }
 
-std::expected<void, std::string> start_notifier_thread(App& app, NotifierClock clock,
-                                                       NotifierHooks hooks) {
+void NotifierThread::stop() {
+  if (!thread_.joinable()) return;
+  thread_.request_stop();
+  thread_.join();
+}
+
+std::expected<NotifierThread, std::string> start_notifier_thread(App& app, NotifierClock clock,
+                                                                 NotifierHooks hooks) {
   try {
-    std::thread([&app, clock = std::move(clock), hooks = std::move(hooks)]() mutable {
-      name_this_thread(notifier_thread_name());
-      NotifierLoop(app, std::move(clock), std::move(hooks)).run();
-    }).detach();
+    return NotifierThread(std::jthread(
+        [&app, clock = std::move(clock), hooks = std::move(hooks)](std::stop_token stop) mutable {
+          name_this_thread(notifier_thread_name());
+          NotifierLoop(app, std::move(clock), std::move(hooks)).run(stop);
+        }));
   } catch (const std::system_error& error) {
     return std::unexpected(error.code().message());
   }
-  return {};
 }
 
 }  // namespace quib

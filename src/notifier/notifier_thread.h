@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "shell/app.h"
 
@@ -17,7 +19,8 @@ namespace quib {
 struct NotifierClock {
   std::function<std::int64_t()> wall_ms;  // ms since the epoch, >= 0
   std::function<std::chrono::steady_clock::time_point()> monotonic;
-  std::function<void(std::chrono::milliseconds)> sleep;
+  // Returns early once `stop` is requested.
+  std::function<void(std::chrono::milliseconds, std::stop_token stop)> sleep;
   static NotifierClock system();
 };
 
@@ -31,10 +34,23 @@ struct NotifierHooks {
 // the system keeps (15 bytes on Linux: "quib-companion-").
 std::string notifier_thread_name();
 
-// Spawns the detached thread, which runs until the process ends and uses
-// `app` throughout. Main thread, once. The error is the system's
-// description of why no thread could be started.
-std::expected<void, std::string> start_notifier_thread(App& app, NotifierClock clock,
-                                                       NotifierHooks hooks);
+// The running thread. Destroying it asks the thread to stop and waits for
+// it: whatever the thread uses must outlive this object.
+class NotifierThread {
+ public:
+  explicit NotifierThread(std::jthread thread) : thread_(std::move(thread)) {}
+  // Asks the thread to stop after its current pass and waits for it. Any
+  // thread but the notifier's own; idempotent.
+  void stop();
+
+ private:
+  std::jthread thread_;
+};
+
+// Spawns the thread, which uses `app` until it is stopped. Main thread,
+// once. The error is the system's description of why no thread could be
+// started.
+std::expected<NotifierThread, std::string> start_notifier_thread(App& app, NotifierClock clock,
+                                                                 NotifierHooks hooks);
 
 }  // namespace quib

@@ -73,6 +73,28 @@ using DownloadHandler = std::function<void(const NavigationRequest&)>;
 using PageLoadHandler = std::function<void(PageLoad)>;
 using CloseHandler = std::function<CloseDecision()>;
 
+// Why a window's page could not be loaded, in the words the user gets.
+enum class LoadFailure {
+  Offline,       // the computer has no network
+  HostNotFound,  // the site's name does not resolve
+  Tls,           // the secure connection failed
+  Unreachable,   // anything else: refused, timed out, reset
+};
+
+// The texts of the built-in page shown instead of the engine's own error
+// text, in the window's language. The page is opaque and offers a Retry
+// that loads the failed URL again.
+struct ErrorPageTexts {
+  std::string lang;  // "en", "zh-TW"
+  std::string title;
+  std::string message;  // names the site and the cause
+  std::string hint;
+  std::string retry;  // the button's label
+};
+// Asked when the page cannot be loaded; the page is loaded again by itself
+// when the network comes back.
+using LoadFailedHandler = std::function<ErrorPageTexts(LoadFailure)>;
+
 struct WindowOptions {
   std::string label;  // unique: "companion", "panel"
   std::string title;
@@ -97,6 +119,8 @@ struct WindowOptions {
   DownloadHandler on_download;
   PageLoadHandler on_page_load;
   CloseHandler on_close_requested;
+  // Empty: the engine's own error text is shown.
+  LoadFailedHandler on_load_failed;
 };
 
 // ----- Bridge -----------------------------------------------------------------

@@ -20,13 +20,16 @@ std::expected<Json, std::string> apply_settings(App& app, Settings candidate) {
   persist_settings(app);
 
   if (next.locale) {
-    if (app.shell.window_exists(kCompanionLabel)) {
+    // Decided on the main thread, where windows are built: another
+    // set_settings may have built the window since this one looked.
+    auto shown = call_on_main(app.shell, [&app, &old, &next]() -> platform::Status {
+      if (!app.shell.window_exists(kCompanionLabel)) {
+        return open_companion_window(app, *next.locale);
+      }
       if (old.locale != next.locale) navigate_companion(app, *next.locale);
-    } else {
-      auto opened = call_on_main(
-          app.shell, [&app, locale = *next.locale] { return open_companion_window(app, locale); });
-      if (!opened) return std::unexpected(opened.error());
-    }
+      return {};
+    });
+    if (!shown) return std::unexpected(shown.error());
   }
 
   if (app.shell.window_exists(kCompanionLabel)) {

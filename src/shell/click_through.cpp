@@ -4,6 +4,7 @@
 
 #include "notifier/notifier.h"
 #include "settings/settings_store.h"
+#include "shell/actions.h"
 #include "shell/ignore.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"
@@ -24,11 +25,7 @@ void register_shortcuts(App& app) {
 
 void on_shortcut(App& app, const std::string& id, platform::KeyState state) {
   if (state != platform::KeyState::Pressed) return;
-  if (id == "toggle") {
-    toggle_companion(app);
-  } else if (id == "clickThrough") {
-    set_click_through(app, !app.state.click_through.get());
-  }
+  if (const Action* action = action_for_shortcut(id)) action->run(app);
 }
 
 void set_click_through(App& app, bool on) {
@@ -40,9 +37,9 @@ void set_click_through(App& app, bool on) {
   set_tray_check(app, "click", on);
   if (on) {
     std::string locale = effective_locale(app);
-    show_notification(
-        app, shell_text(locale, "ct_title"),
-        shell_text_with(locale, "ct_body", "{key}", keys_text(global_shortcuts()[1])));
+    show_notification(app, shell_text(locale, "ct_title"),
+                      shell_text_with(locale, "ct_body", "{key}",
+                                      keys_text(*action_for_shortcut("clickThrough")->shortcut)));
   }
   broadcast_settings(app);
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "settings/settings.h"
+#include "shell/locales.h"
 #include "shell/tray.h"
 
 namespace quib {
@@ -40,16 +41,30 @@ constexpr Entry kTexts[] = {
     {"check_err",
      {"目前無法檢查更新，請稍後再試。", "アップデートを確認できませんでした。",
       "업데이트를 확인하지 못했습니다.", "Couldn't check for updates."}},
+    // The page the companion window shows when the companion page cannot
+    // be loaded; {site} is the site's host.
+    {"load_title",
+     {"無法載入夥伴頁面", "コンパニオンページを読み込めません",
+      "컴패니언 페이지를 불러올 수 없습니다", "The companion page could not be loaded"}},
+    {"load_offline",
+     {"這台電腦目前沒有連上網路。", "このコンピューターはネットワークに接続されていません。",
+      "이 컴퓨터가 네트워크에 연결되어 있지 않습니다.",
+      "This computer is not connected to the network."}},
+    {"load_dns",
+     {"找不到 {site} 這個網站。", "{site} が見つかりませんでした。",
+      "{site} 사이트를 찾을 수 없습니다.", "The site {site} could not be found."}},
+    {"load_tls",
+     {"無法與 {site} 建立安全連線。", "{site} との安全な接続に失敗しました。",
+      "{site}에 안전하게 연결하지 못했습니다.", "The secure connection to {site} failed."}},
+    {"load_other",
+     {"{site} 沒有回應。", "{site} から応答がありません。", "{site}에서 응답이 없습니다.",
+      "{site} did not answer."}},
+    {"load_hint",
+     {"網路恢復後會自動重新載入。", "ネットワークが戻ると自動で再読み込みします。",
+      "네트워크가 복구되면 자동으로 다시 불러옵니다.",
+      "The page loads again by itself when the network is back."}},
+    {"load_retry", {"重試", "再試行", "다시 시도", "Retry"}},
 };
-
-// Exactly "zh-TW", "ja" and "ko" have columns of their own; everything else
-// reads English.
-std::size_t column_of(std::string_view locale) {
-  if (locale == "zh-TW") return 0;
-  if (locale == "ja") return 1;
-  if (locale == "ko") return 2;
-  return 3;
-}
 
 }  // namespace
 
@@ -63,7 +78,7 @@ std::string effective_locale(App& app) {
 
 std::string shell_text(std::string_view locale, std::string_view key) {
   for (const auto& entry : kTexts) {
-    if (entry.key == key) return std::string(entry.text[column_of(locale)]);
+    if (entry.key == key) return std::string(entry.text[locale_row(locale).text_column]);
   }
   return {};
 }

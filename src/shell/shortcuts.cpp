@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "shell/actions.h"
+
 namespace quib {
 namespace {
 
@@ -16,10 +18,13 @@ bool registration_failed(const std::vector<std::string>& failures, std::string_v
 }  // namespace
 
 const std::vector<platform::Shortcut>& global_shortcuts() {
-  static const std::vector<platform::Shortcut> kShortcuts = {
-      {"toggle", 'M', true, true},
-      {"clickThrough", 'L', true, true},
-  };
+  static const std::vector<platform::Shortcut> kShortcuts = [] {
+    std::vector<platform::Shortcut> shortcuts;
+    for (const auto& action : actions()) {
+      if (action.shortcut) shortcuts.push_back(*action.shortcut);
+    }
+    return shortcuts;
+  }();
   return kShortcuts;
 }
 

@@ -10,7 +10,8 @@
 
 namespace quib {
 
-// In registration order: "toggle" (Ctrl+Shift+M), "clickThrough" (Ctrl+Shift+L).
+// In registration order: "toggle" (Ctrl+Shift+M), "clickThrough" (Ctrl+Shift+L),
+// as the action table has them.
 const std::vector<platform::Shortcut>& global_shortcuts();
 
 // "Ctrl+Shift+" and the key's capital letter.

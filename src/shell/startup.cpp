@@ -63,13 +63,16 @@ platform::Status setup(platform::Platform& shell, Program& program, StartOptions
   if (!started) {
     write_stderr("spawn notifier thread: " + started.error());
     shell.quit(1);
+    return {};
   }
+  program.notifier.emplace(std::move(*started));
   return {};
 }
 
 int run_companion(platform::Platform& shell, StartOptions options) {
-  // The detached notifier thread may still read the state while the process
-  // exits, so the state is never destroyed.
+  // The shell's handlers refer to the program until the shell itself is
+  // gone, after this function returns; the state is left to the process's
+  // end.
   Program& program = *new Program;
   shell.set_second_instance_handler([&program] {
     if (program.app) show_companion(*program.app);
@@ -84,11 +87,13 @@ int run_companion(platform::Platform& shell, StartOptions options) {
   shell.set_shortcut_handler([&program](const std::string& id, platform::KeyState state) {
     if (program.app) on_shortcut(*program.app, id, state);
   });
-  return shell.run(identity(), [&]() -> platform::Status {
+  int status = shell.run(identity(), [&]() -> platform::Status {
     auto done = setup(shell, program, std::move(options));
     if (!done) return std::unexpected(startup_failure_message(done.error()));
     return done;
   });
+  if (program.notifier) program.notifier->stop();
+  return status;
 }
 
 }  // namespace quib

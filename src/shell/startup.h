@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "notifier/notifier_thread.h"
 #include "platform/platform.h"
@@ -10,11 +11,13 @@
 
 namespace quib {
 
-// Everything setup builds; lives until the process ends.
+// Everything setup builds. The notifier thread is declared last, so that
+// it is stopped before the state it uses goes.
 struct Program {
   std::unique_ptr<AppState> state;
   std::unique_ptr<App> app;
   std::shared_ptr<UpdateService> updater;
+  std::optional<NotifierThread> notifier;
 };
 
 struct StartOptions {
@@ -31,7 +34,10 @@ platform::Status setup(platform::Platform& shell, Program& program, StartOptions
 std::string startup_failure_message(const std::string& cause);
 
 // Installs the command handler, the second-start handler and the shortcut
-// handler, then runs the shell. Returns the process exit status.
+// handler, then runs the shell. Once its loop has ended (and the shell has
+// finished its tasks), stops and joins the notifier thread, so that nothing
+// of the program runs while the shell is torn down. Returns the process
+// exit status.
 int run_companion(platform::Platform& shell, StartOptions options = {});
 
 }  // namespace quib

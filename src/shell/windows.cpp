@@ -1,10 +1,12 @@
 #include "shell/windows.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "settings/config.h"
 #include "shell/ignore.h"
+#include "shell/locales.h"
 #include "shell/policies.h"
+#include "shell/shell_texts.h"
 
 namespace quib {
 namespace {
@@ -76,18 +78,38 @@ platform::PageLoadHandler companion_page_load_handler(App& app) {
   };
 }
 
-std::string_view companion_path(std::string_view locale) {
-  if (locale == "zh-TW") return "/companion/";
-  if (locale == "ja") return "/ja/companion/";
-  if (locale == "ko") return "/ko/companion/";
-  return "/en/companion/";
+// The cause of a failed load in the effective locale, naming the site.
+platform::LoadFailedHandler companion_load_failed_handler(App& app) {
+  return [&app](platform::LoadFailure failure) {
+    std::string locale = effective_locale(app);
+    std::string_view cause = "load_other";
+    switch (failure) {
+      case platform::LoadFailure::Offline:
+        cause = "load_offline";
+        break;
+      case platform::LoadFailure::HostNotFound:
+        cause = "load_dns";
+        break;
+      case platform::LoadFailure::Tls:
+        cause = "load_tls";
+        break;
+      case platform::LoadFailure::Unreachable:
+        break;
+    }
+    std::string site(config::kSiteOrigin);
+    site.erase(0, site.find("://") + 3);
+    return platform::ErrorPageTexts{
+        std::string(locale_row(locale).locale), shell_text(locale, "load_title"),
+        shell_text_with(locale, cause, "{site}", site), shell_text(locale, "load_hint"),
+        shell_text(locale, "load_retry")};
+  };
 }
 
 }  // namespace
 
 std::string companion_url(std::string_view locale) {
   std::string url(config::kSiteOrigin);
-  url += companion_path(locale);
+  url += locale_row(locale).companion_path;
   url += "?app=desktop";
   return url;
 }
@@ -95,9 +117,10 @@ std::string companion_url(std::string_view locale) {
 std::string opacity_script(double opacity) {
   std::string value;
   if (!(opacity >= 0.995)) {
+    // Not printf: GTK has set the user's locale, which may write "0,40".
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", opacity);
-    value = text;
+    auto written = std::to_chars(text, text + sizeof text, opacity, std::chars_format::fixed, 2);
+    value.assign(text, written.ptr);
   }
   return "document.documentElement&&(document.documentElement.style.opacity='" + value + "')";
 }
@@ -136,6 +159,7 @@ platform::Status open_companion_window(App& app, const std::string& locale) {
   options.on_download = companion_download_handler(app);
   options.on_page_load = companion_page_load_handler(app);
   options.on_close_requested = hide_on_close(app, kCompanionLabel);
+  options.on_load_failed = companion_load_failed_handler(app);
   if (auto built = app.shell.create_window(options); !built) return built;
   ignore_failure(app.shell.show(kCompanionLabel));
   ignore_failure(app.shell.focus(kCompanionLabel));

@@ -7,7 +7,9 @@ item registration to a log file as one JSON line:
   {"service": <as passed>, "sender": <unique bus name>, "t": ms}
 A test reaches the item's menu (com.canonical.dbusmenu) through "sender".
 
-Usage: /usr/bin/python3 fake-watcher.py LOG_FILE
+Usage: /usr/bin/python3 fake-watcher.py LOG_FILE [REFUSALS]
+REFUSALS: answer that many registrations with an error first (logged with
+"refused": true), as a watcher that is not ready yet does.
 Prints "ready" once the name is owned; ends on SIGTERM.
 """
 
@@ -45,13 +47,20 @@ INTERFACE_XML = """
 
 
 class Watcher:
-    def __init__(self, log_path):
+    def __init__(self, log_path, refusals):
         self.log = open(log_path, "a", buffering=1, encoding="utf-8")
         self.items = []
+        self.refusals = refusals
 
     def on_call(self, connection, sender, path, interface, method, params, invocation):
         if method == "RegisterStatusNotifierItem":
             (service,) = params.unpack()
+            if self.refusals > 0:
+                self.refusals -= 1
+                entry = {"service": service, "sender": sender, "t": int(time.time() * 1000), "refused": True}
+                self.log.write(json.dumps(entry) + "\n")
+                invocation.return_dbus_error("org.freedesktop.DBus.Error.Failed", "not ready")
+                return
             # An item may pass either its bus name or its object path.
             item = service if service.startswith(":") or "." in service.split("/")[0] else sender + service
             self.items.append(item)
@@ -76,10 +85,10 @@ class Watcher:
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: fake-watcher.py LOG_FILE", file=sys.stderr)
+    if len(sys.argv) not in (2, 3):
+        print("usage: fake-watcher.py LOG_FILE [REFUSALS]", file=sys.stderr)
         return 2
-    watcher = Watcher(sys.argv[1])
+    watcher = Watcher(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 0)
     return serve(BUS_NAME, OBJECT_PATH, INTERFACE_XML, watcher.on_call, watcher.on_get)
 
 

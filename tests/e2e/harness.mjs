@@ -43,6 +43,12 @@ export const APP_ID = 'app.quib.companion';
 export const SETTINGS_PAGE_URL = 'quib://localhost/index.html';
 
 const KEEP = process.env.QUIB_E2E_KEEP === '1';
+
+// Prints "owned" when an XEmbed system tray holds the screen's selection.
+const SYSTEM_TRAY_PROBE = `from Xlib import X, display
+d = display.Display()
+owner = d.get_selection_owner(d.intern_atom('_NET_SYSTEM_TRAY_S0'))
+print('owned' if owner != X.NONE else 'none')`;
 const LOG_DIR = path.join(OUTPUT_DIR, 'logs');
 
 function safeName(text) {
@@ -59,11 +65,13 @@ function passedThrough() {
 /**
  * Starts the private desktop of one test file.
  * @param {{name?: string, windowManager?: boolean, compositor?: boolean,
- *          notifications?: boolean, watcher?: boolean, fixtures?: string}} [options]
+ *          notifications?: boolean, watcher?: boolean, systemTray?: boolean,
+ *          fixtures?: string}} [options]
  *   windowManager: openbox (minimize, keep-above, Alt+F4 to close)
  *   compositor: xcompmgr (translucency shows in screenshots)
  *   notifications: the fake notification server (default on)
  *   watcher: the fake StatusNotifierWatcher, so the tray registers over D-Bus
+ *   systemTray: an XEmbed system tray (trayer)
  *   fixtures: folder the site serves "/alerts/*.json" from (default panel/fixtures)
  */
 export async function startSession(options = {}) {
@@ -123,10 +131,14 @@ export class Session {
     }
     this.notificationLog = path.join(this.dir, 'notifications.jsonl');
     if (this.options.notifications) await this.startNotifications();
-    if (this.options.watcher) {
-      this.watcherLog = path.join(this.dir, 'watcher.jsonl');
-      this.children.push(await this.startFake('fake-watcher.py', this.watcherLog));
-    }
+    this.watcherLog = path.join(this.dir, 'watcher.jsonl');
+    if (this.options.watcher) await this.startWatcher();
+    if (this.options.systemTray) await this.startSystemTray();
+    await this.startSite();
+  }
+
+  /** Starts the demo site (again) on the port the program was built for. */
+  async startSite() {
     this.site = await DemoSite.start({
       script: path.join(REPO, 'scripts', 'demo-site.mjs'),
       port: SITE_PORT,
@@ -136,12 +148,90 @@ export class Session {
     });
   }
 
-  async startFake(script, logFile) {
+  /** Ends the demo site: the companion page's host then refuses connections. */
+  async stopSite() {
+    await this.site?.stop();
+  }
+
+  async startFake(script, logFile, args = []) {
     // The system's python has python3-gi; a python on PATH may not.
-    const child = new Child('/usr/bin/python3', [path.join(HERE, script), logFile], {
+    const child = new Child('/usr/bin/python3', [path.join(HERE, script), logFile, ...args].filter((a) => a !== undefined), {
       env: this.env,
       logFile: this.log(`${script}.log`),
     });
+    await child.waitForOutput(/^ready$/m, 10_000);
+    return child;
+  }
+
+  /**
+   * Starts the fake StatusNotifierWatcher (again). `refusals`: how many
+   * registrations it answers with an error first.
+   */
+  async startWatcher({ refusals = 0 } = {}) {
+    if (this.watcher?.running) return;
+    this.watcher = await this.startFake('fake-watcher.py', this.watcherLog, [String(refusals)]);
+    this.children.push(this.watcher);
+  }
+
+  /** Ends the fake watcher: the bus then has no StatusNotifierWatcher. */
+  async stopWatcher() {
+    await this.watcher?.stop();
+  }
+
+  /** Starts an XEmbed system tray (trayer) at the bottom right of the screen. */
+  async startSystemTray() {
+    if (this.systemTray?.running) return;
+    const child = new Child(
+      'trayer',
+      ['--edge', 'bottom', '--align', 'right', '--widthtype', 'pixel', '--width', '120', '--height', '32',
+        '--transparent', 'false', '--SetDockType', 'true', '--SetPartialStrut', 'false'],
+      { env: this.env, logFile: this.log('trayer.log') },
+    );
+    await waitFor(
+      async () => {
+        if (!child.running) throw new Error(`trayer ended: ${child.output}`);
+        const out = await runChecked('/usr/bin/python3', ['-c', SYSTEM_TRAY_PROBE], { env: this.env });
+        return out.trim() === 'owned';
+      },
+      { timeout: 10_000, message: 'trayer to own the system tray selection' },
+    );
+    this.systemTray = child;
+    this.children.push(child);
+  }
+
+  async stopSystemTray() {
+    await this.systemTray?.stop();
+  }
+
+  /**
+   * A window that records its clicks, at screen rectangle `rect`: what lies
+   * below the companion window. Resolves {clicks(), stop()}.
+   */
+  async startClickTarget({ x, y, width, height }) {
+    const child = new Child(
+      '/usr/bin/python3',
+      [path.join(HERE, 'click-target.py'), String(x), String(y), String(width), String(height)],
+      { env: this.env, logFile: this.log('click-target.log') },
+    );
+    this.children.push(child);
+    await child.waitForOutput(/^ready$/m, 10_000);
+    return {
+      clicks: () =>
+        child.output
+          .split('\n')
+          .filter((line) => line.startsWith('{'))
+          .map((line) => JSON.parse(line)),
+      stop: () => child.stop(),
+    };
+  }
+
+  /** Another program holding global key grabs, e.g. "<Control><Shift>M". Resolves its child. */
+  async holdKeys(...accelerators) {
+    const child = new Child('/usr/bin/python3', [path.join(HERE, 'hold-keys.py'), ...accelerators], {
+      env: this.env,
+      logFile: this.log('hold-keys.log'),
+    });
+    this.children.push(child);
     await child.waitForOutput(/^ready$/m, 10_000);
     return child;
   }
@@ -177,9 +267,8 @@ export class Session {
     return readJsonLines(this.notificationLog, offset);
   }
 
-  /** Tray item registrations seen by the fake watcher: {service, sender, t}. */
+  /** Tray item registrations seen by the fake watcher: {service, sender, t, refused?}. */
   trayRegistrations() {
-    if (!this.watcherLog) throw new Error('session started without watcher');
     return readJsonLines(this.watcherLog);
   }
 
@@ -385,7 +474,7 @@ export class App {
    */
   async trayItem({ timeout = 15_000 } = {}) {
     const registration = await waitFor(
-      () => this.session.trayRegistrations().filter((r) => r.t >= this.startedAt).at(-1),
+      () => this.session.trayRegistrations().filter((r) => r.t >= this.startedAt && !r.refused).at(-1),
       { timeout, message: 'the tray icon to register' },
     );
     const { service, sender } = registration;
@@ -415,6 +504,16 @@ export class App {
   /** A primary (left) click on the tray icon. */
   trayActivate() {
     return this.trayCommand('activate');
+  }
+
+  /** The tray icon as the program sees it: {exists, registered, embedded}. */
+  tray() {
+    return this.request('tray');
+  }
+
+  /** Tells the program the network is back, as GNetworkMonitor would. */
+  networkBack() {
+    return this.request('network-back');
   }
 
   /** The X window id of a window of this program, matched by its size and position. */

@@ -70,6 +70,9 @@ Status FakePlatform::create_window(const WindowOptions& options) {
   if (fail_create_window.contains(options.label)) {
     return std::unexpected("cannot create window " + options.label);
   }
+  if (windows.contains(options.label)) {
+    return std::unexpected("window " + options.label + " exists already");
+  }
   Window w;
   w.options = options;
   w.visible = options.visible;
@@ -225,6 +228,7 @@ void FakePlatform::run_on_main(std::function<void()> work) {
     std::lock_guard lock(mutex);
     calls.push_back("run on main");
   }
+  if (before_main_work) before_main_work();
   work();
 }
 

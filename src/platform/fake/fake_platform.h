@@ -46,6 +46,9 @@ class FakePlatform final : public Platform {
   bool fail_open_url = false;
   bool fail_notification = false;
   std::filesystem::path config_directory = "/tmp/quib-fake-config";
+  // Runs before each piece of work handed to the main thread, as whatever
+  // else the main thread did first (another task's hand-off).
+  std::function<void()> before_main_work;
   std::filesystem::path cache_directory = "/tmp/quib-fake-cache";
 
   // --- what happened (read after the calls; guarded by `mutex` while

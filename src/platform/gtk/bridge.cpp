@@ -62,11 +62,9 @@ class PendingReply {
       webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
       return;
     }
-    JSCValue* value = jsc_value_new_from_json(context_, json_text(*result).c_str());
-    if (value == nullptr) {
-      webkit_script_message_reply_return_error_message(reply_, "unreadable reply value");
-      return;
-    }
+    // As JSON text, which the glue parses: WebKit's own passing of an
+    // object value to the page does not keep the order of its fields.
+    JSCValue* value = jsc_value_new_string(context_, json_text(*result).c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }

@@ -35,8 +35,9 @@
       answer({ id: leadingId(text), ok: false, error: `invalid bridge message: ${error.message}` });
       return;
     }
+    // The host answers with JSON text, which keeps the order of the fields.
     host.postMessage(text).then(
-      (value) => answer({ id, ok: true, value: value === undefined ? null : value }),
+      (value) => answer({ id, ok: true, value: typeof value === 'string' ? JSON.parse(value) : null }),
       (error) => answer({ id, ok: false, error: error instanceof Error ? error.message : String(error) }),
     );
   });

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/gtk/bridge_protocol.h"
+#include "platform/gtk/network_watch.h"
 #include "platform/gtk/web_window.h"
 
 namespace quib::platform::gtk {
@@ -113,6 +114,11 @@ void E2eControl::handle(const std::shared_ptr<Client>& client, const std::string
   std::string op = string_field(request, "op");
   if (op == "windows") {
     client->answer(success(id, windows_.labels()));
+  } else if (op == "network-back") {
+    NetworkWatch::report_change(true);
+    client->answer(success(id, nullptr));
+  } else if (op == "tray") {
+    client->answer(success(id, windows_.tray()));
   } else if (op == "window") {
     client->answer(success(id, window_state(string_field(request, "window"))));
   } else if (op == "eval") {

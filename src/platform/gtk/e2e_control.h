@@ -25,6 +25,8 @@ class E2eControl {
   struct Windows {
     std::function<WebWindow*(std::string_view label)> find;
     std::function<std::vector<std::string>()> labels;
+    // {exists, registered, embedded} of the tray icon.
+    std::function<Json()> tray;
     // Sends a host event to every page, as the program does.
     std::function<void(const std::string& event, const Json& payload)> emit;
   };

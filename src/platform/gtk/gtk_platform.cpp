@@ -147,6 +147,7 @@ void GtkPlatform::finish_tasks() {
   // pool could never be joined.
   pool_.close();
   while (!pool_.idle()) g_main_context_iteration(nullptr, TRUE);
+  pool_.shut_down();
 }
 
 bool GtkPlatform::another_instance_holds_lock() {
@@ -191,6 +192,17 @@ void GtkPlatform::start_control_channel() {
   E2eControl::Windows windows{
       [this](std::string_view label) { return find_window(label); },
       [this] { return window_labels(); },
+      [this] {
+        Json state{{"exists", tray_ != nullptr},
+                   {"registered", tray_ != nullptr && tray_->registered()},
+                   {"embedded", tray_ != nullptr && tray_->embedded()},
+                   {"area", nullptr}};
+        if (auto area = tray_ ? tray_->embedded_area() : std::nullopt) {
+          state["area"] = {
+              {"x", (*area)[0]}, {"y", (*area)[1]}, {"width", (*area)[2]}, {"height", (*area)[3]}};
+        }
+        return state;
+      },
       [this](const std::string& event, const Json& payload) { (void)emit(event, payload); }};
   auto control = E2eControl::listen(path, std::move(windows));
   if (!control) {
@@ -266,9 +278,11 @@ Status GtkPlatform::create_tray(const TrayOptions& options) {
   if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
   if (tray_) return std::unexpected(std::string("the tray exists"));
   std::string id = application_id();
+  // Without a cache folder the icon file cannot be written: the tray then
+  // goes without an image.
   auto cache = user_cache_dir(id);
-  if (!cache) return std::unexpected("no tray host: " + cache.error());
-  auto tray = Tray::create(options, TrayLook{id, icon_.get(), *cache / "icons"});
+  auto icon_dir = cache ? *cache / "icons" : std::filesystem::path();
+  auto tray = Tray::create(options, TrayLook{id, icon_.get(), icon_dir});
   if (!tray) return std::unexpected(tray.error());
   tray_ = std::move(*tray);
   return {};

@@ -5,6 +5,26 @@
 #include "platform/gtk/shortcut_accelerator.h"
 
 namespace quib::platform::gtk {
+namespace {
+
+// keybinder warns on standard error when another program holds the keys;
+// the program reports that failure itself. Its warnings carry no log
+// domain, so the handler is installed only around the call that warns.
+class QuietWarnings {
+ public:
+  QuietWarnings()
+      : handler_(g_log_set_handler(
+            nullptr, G_LOG_LEVEL_WARNING,
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr)) {}
+  ~QuietWarnings() { g_log_remove_handler(nullptr, handler_); }
+  QuietWarnings(const QuietWarnings&) = delete;
+  QuietWarnings& operator=(const QuietWarnings&) = delete;
+
+ private:
+  guint handler_;
+};
+
+}  // namespace
 
 struct Shortcuts::Binding {
   std::string id;
@@ -37,7 +57,12 @@ Status Shortcuts::bind(const Shortcut& shortcut, const ShortcutHandler* handler)
   auto accelerator = shortcut_accelerator(shortcut);
   if (!accelerator) return std::unexpected(accelerator.error());
   auto binding = std::make_unique<Binding>(Binding{shortcut.id, *accelerator, handler});
-  if (!keybinder_bind(accelerator->c_str(), on_key, binding.get())) {
+  bool bound = false;
+  {
+    QuietWarnings quiet;
+    bound = keybinder_bind(accelerator->c_str(), on_key, binding.get());
+  }
+  if (!bound) {
     return std::unexpected(std::string("shortcut is taken by another program"));
   }
   bindings_.push_back(std::move(binding));

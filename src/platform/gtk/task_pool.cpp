@@ -9,7 +9,9 @@ TaskPool::TaskPool(int threads, std::function<void()> after_task)
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
-TaskPool::~TaskPool() {
+TaskPool::~TaskPool() { shut_down(); }
+
+void TaskPool::shut_down() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -17,7 +19,9 @@ TaskPool::~TaskPool() {
     queue_.clear();
   }
   wake_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 void TaskPool::spawn(std::function<void()> task) {

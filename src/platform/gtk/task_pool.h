@@ -29,6 +29,9 @@ class TaskPool {
   void close();
   // No task is running or waiting. Any thread.
   bool idle();
+  // Drops the waiting tasks, waits for the running ones and ends the
+  // threads. Any thread but the pool's own; idempotent.
+  void shut_down();
 
  private:
   void work();

@@ -8,6 +8,7 @@
 
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_assets.h"
+#include "platform/gtk/system_tray.h"
 
 // ----- An indicator whose fallback status icon reports clicks ----------------
 //
@@ -30,8 +31,8 @@ struct QuibIndicatorClass {
 
 G_DEFINE_TYPE(QuibIndicator, quib_indicator, APP_INDICATOR_TYPE)
 
-const Tray* tray_of(gpointer indicator) {
-  return static_cast<const Tray*>(g_object_get_data(G_OBJECT(indicator), kTrayKey));
+Tray* tray_of(gpointer indicator) {
+  return static_cast<Tray*>(g_object_get_data(G_OBJECT(indicator), kTrayKey));
 }
 
 gboolean on_status_release(GtkStatusIcon*, GdkEventButton* event, gpointer indicator) {
@@ -50,7 +51,7 @@ void on_status_popup(GtkStatusIcon* icon, guint button, guint time, gpointer ind
 }
 
 GtkStatusIcon* quib_indicator_fallback(AppIndicator* indicator) {
-  const Tray* tray = tray_of(indicator);
+  Tray* tray = tray_of(indicator);
   if (tray == nullptr) return nullptr;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkStatusIcon* icon = tray->icon() != nullptr ? gtk_status_icon_new_from_pixbuf(tray->icon())
@@ -61,10 +62,12 @@ GtkStatusIcon* quib_indicator_fallback(AppIndicator* indicator) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(icon, "button-release-event", G_CALLBACK(on_status_release), indicator);
   g_signal_connect(icon, "popup-menu", G_CALLBACK(on_status_popup), indicator);
+  tray->set_status_icon(icon);
   return icon;
 }
 
-void quib_indicator_unfallback(AppIndicator*, GtkStatusIcon* icon) {
+void quib_indicator_unfallback(AppIndicator* indicator, GtkStatusIcon* icon) {
+  if (Tray* tray = tray_of(indicator)) tray->set_status_icon(nullptr);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_status_icon_set_visible(icon, FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -115,6 +118,29 @@ GDBusMessage* answer_activate(GDBusConnection* bus, GDBusMessage* message, gbool
   return nullptr;
 }
 
+// A StatusNotifierWatcher owns its name on the session bus.
+bool watcher_present(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+      nullptr, nullptr);
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned != FALSE;
+}
+
+// Where the library exports the item: its fixed folder and the id with
+// every character but letters, digits and "_" made "_".
+std::string item_path(const std::string& id) {
+  std::string clean = id;
+  for (char& c : clean) {
+    if (!g_ascii_isalnum(c) && c != '_') c = '_';
+  }
+  return "/org/ayatana/NotificationItem/" + clean;
+}
+
 // The icon as a file for the tray host, which reads icons by name from a
 // folder. Rewritten only when it differs.
 Result<std::string> write_icon(const TrayLook& look) {
@@ -123,6 +149,8 @@ Result<std::string> write_icon(const TrayLook& look) {
                                                              G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
                                    : nullptr);
   if (!bytes) return std::unexpected(std::string("cannot write the tray icon: no icon"));
+  if (look.icon_dir.empty())
+    return std::unexpected(std::string("cannot write the tray icon: no folder"));
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   std::string name = look.application_id;
@@ -148,13 +176,16 @@ Result<std::unique_ptr<Tray>> Tray::create(const TrayOptions& options, const Tra
   ErrorSlot error;
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   if (!bus) return std::unexpected("no tray host: " + error.message());
-
-  std::string icon_name;
-  if (options.icon) {
-    auto written = write_icon(look);
-    if (!written) return std::unexpected(written.error());
-    icon_name = *written;
+  if (!watcher_present(bus.get()) && !system_tray_present()) {
+    return std::unexpected(std::string(
+        "no tray host: no StatusNotifierWatcher on the session bus and no system tray on the "
+        "display"));
   }
+
+  // The host reads the image from a file; a tray without one is still a
+  // tray, so a file that cannot be written leaves the icon without image.
+  std::string icon_name;
+  if (options.icon) icon_name = write_icon(look).value_or("");
 
   std::unique_ptr<Tray> tray(new Tray(options));
   if (options.icon && look.icon != nullptr) tray->icon_.reset(GDK_PIXBUF(g_object_ref(look.icon)));
@@ -175,11 +206,13 @@ Result<std::unique_ptr<Tray>> Tray::create(const TrayOptions& options, const Tra
   app_indicator_set_status(app_indicator, APP_INDICATOR_STATUS_ACTIVE);
 
   tray->listen_for_activate(bus.get());
+  tray->registration_ = std::make_unique<TrayRegistration>(bus.get(), indicator, item_path(id));
   tray->bus_ = std::move(bus);
   return tray;
 }
 
 Tray::~Tray() {
+  registration_.reset();
   if (activate_filter_ != 0) g_dbus_connection_remove_filter(bus_.get(), activate_filter_);
   if (indicator_) g_object_set_data(indicator_.get(), kTrayKey, nullptr);
   indicator_.reset();
@@ -225,6 +258,21 @@ void Tray::listen_for_activate(GDBusConnection* bus) {
   activate_filter_ = g_dbus_connection_add_filter(bus, answer_activate, handler, [](gpointer data) {
     delete static_cast<ClickHandler*>(data);
   });
+}
+
+bool Tray::embedded() const {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  return status_icon_ != nullptr && gtk_status_icon_is_embedded(status_icon_);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+std::optional<std::array<int, 4>> Tray::embedded_area() const {
+  if (!embedded()) return std::nullopt;
+  GdkRectangle area{};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!gtk_status_icon_get_geometry(status_icon_, nullptr, &area, nullptr)) return std::nullopt;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return std::array<int, 4>{area.x, area.y, area.width, area.height};
 }
 
 void Tray::report_click(TrayClick click) const {

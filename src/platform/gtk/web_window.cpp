@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gtk/error_page.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/page_guards.h"
 
@@ -99,6 +100,7 @@ void WebWindow::build_window() {
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
 }
 
 void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* content_manager) {
@@ -117,6 +119,11 @@ void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  if (options_.on_load_failed) {
+    g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed), this);
+    network_ = std::make_unique<NetworkWatch>([this] { reload_failed_page(); });
+  }
   // A remote page never puts the print dialog over the game.
   if (options_.content == Content::RemoteUrl) refuse_printing(view_);
   crash_reload_ = std::make_unique<CrashReload>(view_, start_uri());
@@ -175,14 +182,30 @@ void WebWindow::set_always_on_top(bool on) {
 void WebWindow::set_ignore_cursor_events(bool on) {
   if (window_ == nullptr) return;
   ignore_cursor_ = on;
+  apply_input_shape();
+}
+
+void WebWindow::apply_input_shape() {
   // GTK keeps the shape and applies it again whenever the window is
   // realized. An empty input shape lets every click through; none resets.
-  cairo_region_t* nothing = on ? cairo_region_create() : nullptr;
+  cairo_region_t* nothing = ignore_cursor_ ? cairo_region_create() : nullptr;
   gtk_widget_input_shape_combine_region(window_, nothing);
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  // Set on the window itself too: GTK skips a shape it already has, and a
+  // reparenting window manager copies it to its frame only when it changes.
+  if (surface != nullptr) gdk_window_input_shape_combine_region(surface, nothing, 0, 0);
   if (nothing != nullptr) cairo_region_destroy(nothing);
   // The request waits in the output buffer otherwise, and a click sent
   // right after would still hit the window.
   gdk_display_flush(gtk_widget_get_display(window_));
+}
+
+gboolean WebWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
+  WebWindow* self = self_of(data);
+  // A reparenting window manager (openbox) builds a new frame at every map,
+  // which takes clicks again until the client's shape is set once more.
+  if (self->ignore_cursor_) self->apply_input_shape();
+  return FALSE;
 }
 
 void WebWindow::navigate(const std::string& url) {
@@ -301,9 +324,42 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   WebWindow* self = self_of(data);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // Any page but the error page itself ends the failed state (the failed
+    // load never commits).
+    if (!self->error_page_loading_) self->failed_uri_.clear();
+    self->error_page_loading_ = false;
+  }
   if (!self->options_.on_page_load) return;
   if (event == WEBKIT_LOAD_STARTED) self->options_.on_page_load(PageLoad::Started);
   if (event == WEBKIT_LOAD_FINISHED) self->options_.on_page_load(PageLoad::Finished);
+}
+
+gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                   gpointer data) {
+  auto failure = classify_load_error(error, NetworkWatch::online());
+  return failure && self_of(data)->show_error_page(uri != nullptr ? uri : "", *failure);
+}
+
+gboolean WebWindow::on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                  GTlsCertificateFlags, gpointer data) {
+  return self_of(data)->show_error_page(uri != nullptr ? uri : "", LoadFailure::Tls);
+}
+
+bool WebWindow::show_error_page(const std::string& uri, LoadFailure failure) {
+  if (view_ == nullptr || uri.empty()) return false;
+  std::string html = error_page_html(options_.on_load_failed(failure), uri);
+  failed_uri_ = uri;
+  error_page_loading_ = true;
+  // Shown under the failed URL: the navigation policy lets it in as the
+  // page it stands for, and Retry is a plain link back to it.
+  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), uri.c_str());
+  return true;
+}
+
+void WebWindow::reload_failed_page() {
+  if (failed_uri_.empty() || view_ == nullptr) return;
+  webkit_web_view_load_uri(view_, failed_uri_.c_str());
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

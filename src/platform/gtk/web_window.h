@@ -13,6 +13,7 @@
 
 #include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/network_watch.h"
 #include "platform/gtk/window_state.h"
 #include "platform/platform.h"
 
@@ -74,12 +75,20 @@ class WebWindow {
   std::optional<Rect> live_geometry() const;
   std::string start_uri() const;
   void forget_widgets();
+  void apply_input_shape();
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+  static gboolean on_tls_failed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
+                                gpointer self);
+  bool show_error_page(const std::string& uri, LoadFailure failure);
+  void reload_failed_page();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
   WindowOptions options_;
@@ -89,6 +98,10 @@ class WebWindow {
   bool ignore_cursor_ = false;
   std::optional<Rect> last_geometry_;
   std::function<void()> on_destroyed_;
+  // The page that failed to load while the error page stands in for it.
+  std::string failed_uri_;
+  bool error_page_loading_ = false;
+  std::unique_ptr<NetworkWatch> network_;
   std::unique_ptr<CrashReload> crash_reload_;
   // The last navigation the view asked about, to tell whether a download
   // that follows it is one the user started.

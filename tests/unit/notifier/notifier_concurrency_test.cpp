@@ -100,11 +100,11 @@ TEST(NotifierConcurrencyTest, ClearingAndSwitchingRacingPassesNeverRepeatsANote)
 // Lets the thread sleep only as often as the test allows.
 class SleepGate {
  public:
-  void sleep() {
+  void sleep(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     ++sleeps_;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return permits_ > 0; });
+    if (!changed_.wait(lock, stop, [this] { return permits_ > 0; })) return;
     --permits_;
   }
   void wait_for_sleeps(int count) {
@@ -122,7 +122,7 @@ class SleepGate {
 
  private:
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable_any changed_;
   int sleeps_ = 0;
   int permits_ = 0;
 };
@@ -139,18 +139,17 @@ std::vector<std::string> thread_names() {
 }
 
 TEST(NotifierConcurrencyTest, ThreadRunsNamedPassesAfterEachSleep) {
-  // The thread outlives the test, blocked in its last sleep; what it uses
-  // then must stay alive.
   auto gate = std::make_shared<SleepGate>();
-  static TestApp t;
+  TestApp t;
   auto slept_for = std::make_shared<std::atomic<std::int64_t>>(0);
   NotifierClock clock = NotifierClock::system();
-  clock.sleep = [gate, slept_for](std::chrono::milliseconds tick) {
+  clock.sleep = [gate, slept_for](std::chrono::milliseconds tick, std::stop_token stop) {
     *slept_for = tick.count();
-    gate->sleep();
+    gate->sleep(stop);
   };
 
-  ASSERT_TRUE(start_notifier_thread(t.app, clock, NotifierHooks{}));
+  auto thread = start_notifier_thread(t.app, clock, NotifierHooks{});
+  ASSERT_TRUE(thread);
   gate->wait_for_sleeps(1);
   EXPECT_TRUE(t.shown_titles().empty()) << "no pass before the first sleep";
   EXPECT_EQ(slept_for->load(), 1000);
@@ -160,6 +159,10 @@ TEST(NotifierConcurrencyTest, ThreadRunsNamedPassesAfterEachSleep) {
   schedule_notes(t.app, due_notes(1));
   gate->allow_one_pass();
   EXPECT_EQ(t.shown_titles(), std::vector<std::string>{"n0"});
+
+  // Stopping wakes the thread from its sleep and waits for it to end.
+  thread->stop();
+  EXPECT_EQ(std::ranges::count(thread_names(), "quib-companion-"), 0);
 }
 
 }  // namespace

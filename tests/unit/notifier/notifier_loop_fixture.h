@@ -20,7 +20,7 @@ class LoopFixture {
   int update_checks = 0;
   NotifierLoop loop{t.app,
                     NotifierClock{[this] { return wall; }, [this] { return mono; },
-                                  [](std::chrono::milliseconds) {}},
+                                  [](std::chrono::milliseconds, std::stop_token) {}},
                     NotifierHooks{[this](App&) { ++update_checks; }}};
 
   void tick() {

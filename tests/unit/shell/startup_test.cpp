@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <memory>
+#include <mutex>
 
 #include "platform/fake/fake_platform.h"
 
@@ -13,11 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The notifier thread of these tests never gets to a pass.
+// The notifier thread of these tests never gets to a pass: it sleeps until
+// it is stopped.
 StartOptions idle_notifier() {
   StartOptions options;
-  options.clock.sleep = [](std::chrono::milliseconds) {
-    std::this_thread::sleep_for(std::chrono::hours(24));
+  options.clock.sleep = [](std::chrono::milliseconds, std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait(lock, stop, [] { return false; });
   };
   return options;
 }
@@ -123,6 +129,17 @@ TEST_F(Startup, SecondStartShowsTheCompanion) {
   shell.window("companion")->visible = false;
   shell.second_instance_handler();
   EXPECT_TRUE(shell.window("companion")->visible);
+}
+
+// The shell is torn down once `run_companion` returns; the notifier thread
+// must be gone by then, or its next pass calls into a destroyed shell.
+TEST_F(Startup, TheNotifierThreadHasEndedWhenTheProgramReturns) {
+  StartOptions options = idle_notifier();
+  auto held_by_the_thread = std::make_shared<int>(0);
+  options.clock.wall_ms = [held_by_the_thread] { return std::int64_t{0}; };
+  int status = run_companion(shell, std::move(options));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(held_by_the_thread.use_count(), 1) << "the notifier thread still runs";
 }
 
 TEST_F(Startup, QuitFromTheTraySavesWindowStateAndExitsWithZero) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "settings/config.h"
 #include "test_app.h"
 
@@ -30,6 +32,18 @@ TEST(OpacityScript, EmptyFromAlmostOneElseTwoDecimals) {
   }
 }
 
+// GTK sets the user's locale at start; a comma-decimal one must not reach
+// the script (the page would read "0,40" as no opacity at all).
+TEST(OpacityScript, SameUnderACommaDecimalLocale) {
+  std::string before = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh generates it)";
+  }
+  std::string script = opacity_script(0.4);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_NE(script.find("opacity='0.40'"), std::string::npos) << script;
+}
+
 struct Windows : ::testing::Test {
   TestApp t;
   platform::FakePlatform& shell = t.shell;
@@ -40,6 +54,27 @@ struct Windows : ::testing::Test {
     shell.calls.clear();
   }
 };
+
+// The page shown when the companion page cannot load speaks the host's
+// locale and names the site and the cause.
+TEST_F(Windows, LoadFailurePageTexts) {
+  t.state->settings.with([](Settings& s) { s.locale = "ja"; });
+  ASSERT_TRUE(open_companion_window(t.app, "ja"));
+  auto& handler = shell.window("companion")->options.on_load_failed;
+  ASSERT_TRUE(handler);
+  std::string site(config::kSiteOrigin);
+  site.erase(0, std::string("https://").size());
+  auto texts = handler(platform::LoadFailure::HostNotFound);
+  EXPECT_EQ(texts.lang, "ja");
+  EXPECT_EQ(texts.title, "コンパニオンページを読み込めません");
+  EXPECT_EQ(texts.message, site + " が見つかりませんでした。");
+  EXPECT_EQ(texts.retry, "再試行");
+  t.state->settings.with([](Settings& s) { s.locale = "en"; });
+  EXPECT_EQ(handler(platform::LoadFailure::Offline).message,
+            "This computer is not connected to the network.");
+  EXPECT_EQ(handler(platform::LoadFailure::Unreachable).message, site + " did not answer.");
+  EXPECT_EQ(handler(platform::LoadFailure::Tls).lang, "en");
+}
 
 TEST_F(Windows, CompanionIsBuiltHiddenThenShownAndFocused) {
   t.state->settings.with([](Settings& s) { s.always_on_top = false; });
