@@ -158,6 +158,7 @@ test('the fake notification server records Notify calls', async (t) => {
     icon: '',
     actions: [],
     hints: ['urgency'],
+    desktop_entry: null,
     id: 1,
     t: 0,
   });
