@@ -30,6 +30,11 @@ def main():
     window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK)
 
     def on_press(_widget, event):
+        # Two clicks within the double-click time also bring a second event,
+        # GDK_2BUTTON_PRESS (and a third brings GDK_3BUTTON_PRESS): not a
+        # button press of their own.
+        if event.type != Gdk.EventType.BUTTON_PRESS:
+            return True
         print(json.dumps({"button": event.button, "x": int(event.x_root), "y": int(event.y_root)}),
               flush=True)
         return True
