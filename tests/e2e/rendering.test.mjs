@@ -1,4 +1,4 @@
-// How the windows are drawn, whatever renderer the program chose at start:
+// How the windows are drawn:
 // the translucent companion window blends its page with what lies below,
 // at the chosen opacity, text included; and the hidden settings page keeps
 // running.

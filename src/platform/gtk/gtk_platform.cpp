@@ -12,7 +12,6 @@
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
-#include "platform/gtk/renderer_choice.h"
 #if defined(QUIB_E2E_HOOKS)
 #include "platform/gtk/e2e_control.h"
 #endif
@@ -27,9 +26,6 @@ namespace quib::platform {
 std::unique_ptr<Platform> make_gtk_platform() {
   static bool registered = false;
   if (!registered) {
-    // The web engine reads its renderer from the environment, which is
-    // changed only while no other thread runs.
-    gtk::apply_renderer_choice();
     quib_page_register_resource();
     registered = true;
   }
