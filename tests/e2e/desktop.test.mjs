@@ -137,7 +137,7 @@ test('hotkeys: Ctrl+Shift+M toggles; click-through lets clicks reach the window 
   // The "game": a window right below the companion window, larger than it.
   const target = await session.startClickTarget({ x: shown.x - 40, y: shown.y - 40, width: shown.width + 80, height: shown.height + 80 });
   t.after(() => target.stop());
-  await app.xid('companion').then((id) => session.xdotool('windowactivate', '--sync', id));
+  await app.activate('companion');
   // No --sync: the pointer is already there from the second click on.
   const clickAt = (x, y) => session.xdotool('mousemove', String(Math.round(x)), String(Math.round(y)), 'click', '1');
   const clickCompanion = async () => {

@@ -556,10 +556,28 @@ return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
     await this.click(label, centre.x, centre.y, button);
   }
 
+  /**
+   * Makes a window the window manager's active one and returns its X id.
+   * GTK reports a window visible as soon as it is asked to map it; until the
+   * window manager has taken it on, an activation request is dropped, and
+   * `xdotool windowactivate --sync` gives up silently after 15 s. So the
+   * request is repeated until the active window really is this one.
+   */
+  async activate(label) {
+    const xid = await this.xid(label);
+    await waitFor(
+      async () => {
+        await this.session.xdotool('windowactivate', xid);
+        return (await this.session.xdotool('getactivewindow')).trim() === xid;
+      },
+      { message: `"${label}" (${xid}) to be the active window` },
+    );
+    return xid;
+  }
+
   /** Closes a window as the user does: Alt+F4 through the window manager (session option windowManager). */
   async closeWindow(label) {
-    const xid = await this.xid(label);
-    await this.session.xdotool('windowactivate', '--sync', xid);
+    await this.activate(label);
     await this.session.key('alt+F4');
     await this.waitForWindow(label, (w) => !w.visible, { message: `"${label}" to be hidden after Alt+F4` });
   }

@@ -34,14 +34,6 @@ async function assertFirstRun(app) {
   assert.deepEqual(app.siteRequests().filter(isCompanionPath), []);
 }
 
-/** Closes a window as the user does (Alt+F4 through the window manager). */
-async function closeWindow(app, label) {
-  const xid = await app.xid(label);
-  await app.session.xdotool('windowactivate', '--sync', xid);
-  await app.session.key('alt+F4');
-  await app.waitForWindow(label, (w) => !w.visible, { message: `"${label}" to be hidden after Alt+F4` });
-}
-
 test('first start without a settings file shows only the settings window and writes no settings', CASE, async (t) => {
   const app = await session.launch(t);
   await assertFirstRun(app);
@@ -131,7 +123,7 @@ test('a second start ends with status 0 and brings back the running companion wi
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
   await app.waitForRequest(isCompanionPath, { message: 'the companion page request' });
 
-  await closeWindow(app, 'companion');
+  await app.closeWindow('companion');
   assert.ok(app.running, 'closing the companion window ended the program');
   const hidden = await app.startAgain();
   assert.deepEqual({ code: hidden.code, signal: hidden.signal }, { code: 0, signal: null }, hidden.output);
@@ -157,7 +149,7 @@ test('a second start during a first run brings back the settings window', CASE, 
   const app = await session.launch(t);
   await assertFirstRun(app);
 
-  await closeWindow(app, 'panel');
+  await app.closeWindow('panel');
   const again = await app.startAgain();
   assert.equal(again.code, 0, again.output);
   await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown again' });
