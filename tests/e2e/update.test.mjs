@@ -139,6 +139,12 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   const stateFile = path.join(app.configDir, '.window-state.json');
   assert.ok(!fs.existsSync(stateFile));
 
+  // The new process may register its tray icon before the test sees the new
+  // executable, so the boundary is set before the installation starts and the
+  // registration to use is the one from a bus name other than this process's.
+  const { bus: oldBus } = await app.trayItem();
+  app.startedAt = Date.now();
+
   // On success the call never answers: the process is replaced.
   app.invoke('install_update', {}, { timeout: 60_000 }).catch(() => {});
 
@@ -146,7 +152,6 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
     timeout: 60_000,
     message: 'the executable to be replaced by 0.1.1',
   });
-  app.startedAt = Date.now(); // the tray registration to use is the new process's
   assert.ok(fs.existsSync(stateFile), 'the window state was not saved before the installation');
   assert.equal(fs.statSync(bin).mode & 0o777, 0o755);
 
@@ -171,6 +176,9 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   assert.equal(view.update, null, 'a restart forgets the stored update');
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window after the restart' });
 
+  await waitFor(() => session.trayRegistrations().some((r) => r.t >= app.startedAt && !r.refused && r.sender !== oldBus), {
+    message: 'the restarted program to register its tray icon',
+  });
   await app.trayChoose('Settings…');
   await app.waitForWindow('panel', (w) => w.visible, { message: 'the settings window to be shown' });
   await waitFor(async () => (await app.eval('panel', "return document.body.innerText.includes('Version 0.1.1')")), {

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/desktop_session.h"
 #include "platform/gtk/external_opener.h"
+#include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
@@ -119,9 +120,12 @@ void GtkPlatform::exec_restart() {
   // socket's path, the windows and their web processes, then the
   // application's bus name, released synchronously so the new process
   // finds it free and does not take itself for a second start. The
-  // instance lock and every GLib socket are closed on exec.
+  // instance lock and every GLib socket are closed on exec. The application
+  // has unregistered when its run ends, so the shared session connection it
+  // used is asked for directly.
   close_windows();
-  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get()))) {
+  GObjectPtr<GDBusConnection> session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (GDBusConnection* bus = session.get()) {
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
         g_variant_new("(s)", application_id().c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
