@@ -40,7 +40,7 @@ if (typeof WebSocket === 'undefined') {
 
 const { CERT_DIR, QUIB_BIN, SETTINGS_PAGE_URL, startSession, waitFor } = await import('../tests/e2e/harness.mjs');
 const { Child } = await import('../tests/e2e/lib/processes.mjs');
-const { cpuSeconds, footprint, framesVisible, processTree, pss } = await import('./lib/footprint.mjs');
+const { breakdown, cpuSeconds, footprint, framesVisible, processTree, pss } = await import('./lib/footprint.mjs');
 const { chromiumLoadEnd, startChromiumApp } = await import('./lib/chromium-app.mjs');
 const { formatReport, formatSoak } = await import('./lib/report.mjs');
 
@@ -51,6 +51,7 @@ const { values: options } = parseArgs({
     only: { type: 'string', default: 'program,bare,chromium' },
     soak: { type: 'boolean', default: false },
     minutes: { type: 'string', default: '10' },
+    breakdown: { type: 'boolean', default: false },
   },
 });
 
@@ -157,12 +158,31 @@ async function measure(run, idleSeconds) {
   await sleep(SETTLE_MS);
   const tree = processTree(run.pid);
   const sample = { footprint: footprint(tree), pss: pss(tree), processes: tree.length, startMs: run.startMs };
+  if (options.breakdown) printBreakdown(tree);
   const before = cpuSeconds(processTree(run.pid));
+  const perProcess = tree.map((pid) => cpuSeconds([pid]));
   const from = Date.now();
   await sleep(idleSeconds * 1000);
   const used = cpuSeconds(processTree(run.pid)) - before;
   sample.idleCpu = used / ((Date.now() - from) / 1000);
+  if (options.breakdown) printIdleCpu(tree, perProcess, (Date.now() - from) / 1000);
   return sample;
+}
+
+/** Each process's own pages and the pages they share, for finding where memory goes. */
+function printBreakdown(tree) {
+  const mib = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
+  const { processes, shared } = breakdown(tree);
+  for (const { pid, name, own } of processes) console.log(`    ${String(pid).padStart(7)} ${name.padEnd(16)} own ${mib(own)}`);
+  console.log(`    shared between them ${mib(shared)}`);
+}
+
+/** Each process's share of one core over the idle time. */
+function printIdleCpu(tree, before, seconds) {
+  tree.forEach((pid, i) => {
+    const share = (cpuSeconds([pid]) - before[i]) / seconds;
+    console.log(`    ${String(pid).padStart(7)} idle CPU ${(share * 100).toFixed(2)} %`);
+  });
 }
 
 /** Tells the settings page to recompute its notes, as the host's timer does. */

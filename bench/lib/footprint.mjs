@@ -100,6 +100,36 @@ export function footprint(pids) {
   return frames.size * PAGE_SIZE;
 }
 
+/**
+ * Where the footprint of `pids` goes: for each process its name and the bytes
+ * of pages no other process of the set maps, then the bytes they share.
+ */
+export function breakdown(pids) {
+  const owners = new Map();
+  for (const pid of pids) {
+    const frames = new Set();
+    addFrames(pid, frames);
+    frames.delete(0);
+    for (const frame of frames) owners.set(frame, owners.has(frame) ? -1 : pid);
+  }
+  const own = new Map(pids.map((pid) => [pid, 0]));
+  let shared = 0;
+  for (const owner of owners.values()) {
+    if (owner === -1) shared++;
+    else own.set(owner, own.get(owner) + 1);
+  }
+  const processes = pids.map((pid) => ({ pid, name: processName(pid), own: own.get(pid) * PAGE_SIZE }));
+  return { processes, shared: shared * PAGE_SIZE };
+}
+
+function processName(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '?';
+  }
+}
+
 /** Sum of the proportional set sizes of `pids`, in bytes. */
 export function pss(pids) {
   let kib = 0;

@@ -13,6 +13,7 @@
 #include "platform/gtk/gtk_platform_impl.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
+#include "platform/gtk/render_mode.h"
 #if defined(QUIB_E2E_HOOKS)
 #include "platform/gtk/e2e_control.h"
 #endif
@@ -75,6 +76,8 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
     identity_ = identity;
   }
   setup_ = std::move(setup);
+  // Before any thread starts: the environment is read, and changed, once.
+  apply_render_mode();
   name_process(identity);
   if (auto display = open_display(identity); !display) {
     write_stderr(display.error());
