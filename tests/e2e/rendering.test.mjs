@@ -45,14 +45,12 @@ async function pixels(file, { x, y, width, height }) {
 const over = (top, alpha, bottom) => top.map((c, i) => c * alpha + bottom[i] * (1 - alpha));
 const distance = (a, b) => Math.max(...a.map((c, i) => Math.abs(c - b[i])));
 
-test('the companion window at opacity 0.5 blends its page, text included, with the window below', CASE, async (t) => {
-  const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 } });
-  const url = `${session.site.origin}/en/companion/?app=desktop`;
-  await app.waitForWindow('companion', (w) => w.visible && w.url === url);
-  await app.waitForPage('companion', url);
-  await waitFor(async () => (await app.eval('companion', 'return document.documentElement.style.opacity')) === '0.5', {
-    message: 'opacity 0.5 on the page',
-  });
+/**
+ * Checks the companion window's last drawn frame against its page at opacity
+ * 0.5 over the green window below: the card blended, the margin see-through,
+ * the heading's text blended with no pixel of it opaque.
+ */
+async function assertDrawnAtHalf(app, shotName) {
   const layout = await app.eval(
     'companion',
     `const card = document.querySelector('.card').getBoundingClientRect();
@@ -67,7 +65,7 @@ return { card: { x: card.left, y: card.top }, heading: { x: heading.left, y: hea
   let inCard;
   await waitFor(
     async () => {
-      shot = await app.screenshot('rendering-companion-opacity-half', 'companion');
+      shot = await app.screenshot(shotName, 'companion');
       [inCard] = await pixels(shot, cardAt);
       return distance(inCard, card) <= 12;
     },
@@ -91,6 +89,36 @@ return { card: { x: card.left, y: card.top }, heading: { x: heading.left, y: hea
   const halfText = over([255, 215, 106], 0.5, GREEN);
   assert.ok(area.some((p) => distance(p, halfText) <= 24), 'the heading shows as blended text');
   assert.ok(!area.some((p) => distance(p, opaqueText) <= 24), 'no heading pixel is drawn opaque');
+}
+
+/** Waits until the companion page carries `opacity` ('' for none). */
+async function waitForPageOpacity(app, opacity) {
+  await waitFor(async () => (await app.eval('companion', 'return document.documentElement.style.opacity')) === opacity, {
+    message: `opacity '${opacity}' on the page`,
+  });
+}
+
+test('the companion window at opacity 0.5 blends its page, text included, with the window below', CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 } });
+  const url = `${session.site.origin}/en/companion/?app=desktop`;
+  await app.waitForWindow('companion', (w) => w.visible && w.url === url);
+  await app.waitForPage('companion', url);
+  await waitForPageOpacity(app, '0.5');
+  await assertDrawnAtHalf(app, 'rendering-companion-opacity-half');
+});
+
+// A renderer that blends each update over the last one (as WebKit's
+// shared-memory backing store does) would leave the opaque frame beneath.
+test('a change of opacity redraws the window: nothing of the opaque frame stays beneath', CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const url = `${session.site.origin}/en/companion/?app=desktop`;
+  await app.waitForWindow('companion', (w) => w.visible && w.url === url);
+  await app.waitForPage('companion', url);
+  await waitForPageOpacity(app, '');
+  await app.screenshot('rendering-companion-opaque', 'companion');
+  await app.invoke('set_settings', { settings: { locale: 'en', opacity: 0.5 } });
+  await waitForPageOpacity(app, '0.5');
+  await assertDrawnAtHalf(app, 'rendering-companion-opacity-changed');
 });
 
 test('the hidden settings page keeps running: its timers fire', CASE, async (t) => {
