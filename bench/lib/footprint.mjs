@@ -144,15 +144,43 @@ export function pss(pids) {
   return kib * 1024;
 }
 
-/** CPU seconds used so far by `pids` (user and system, with their reaped children). */
+/**
+ * CPU seconds used so far by `pids`: the scheduler's own run time of each of
+ * their threads (nanoseconds from /proc/<pid>/task/<tid>/schedstat), which
+ * counts the short wake-ups of an idle program that tick sampling misses or
+ * overcharges. Where the kernel keeps no such figures, user and system ticks
+ * (with reaped children).
+ */
 export function cpuSeconds(pids) {
-  let ticks = 0;
-  for (const pid of pids) {
-    const fields = statFields(pid);
-    // utime, stime, cutime, cstime are fields 14-17.
-    if (fields) ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+  let seconds = 0;
+  for (const pid of pids) seconds += runSeconds(pid) ?? tickSeconds(pid);
+  return seconds;
+}
+
+function runSeconds(pid) {
+  let tasks;
+  try {
+    tasks = fs.readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return 0; // gone
   }
-  return ticks / TICKS_PER_SECOND;
+  let ns = 0;
+  for (const tid of tasks) {
+    try {
+      ns += Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+    } catch (error) {
+      if (error.code === 'ENOENT' && fs.existsSync(`/proc/${pid}/task/${tid}`)) return null;
+      // The thread ended while it was read.
+    }
+  }
+  return ns / 1e9;
+}
+
+function tickSeconds(pid) {
+  const fields = statFields(pid);
+  // utime, stime, cutime, cstime are fields 14-17.
+  if (!fields) return 0;
+  return (Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14])) / TICKS_PER_SECOND;
 }
 
 /** True when page frame numbers are visible to this process. */
