@@ -40,7 +40,7 @@ if (typeof WebSocket === 'undefined') {
 
 const { CERT_DIR, QUIB_BIN, SETTINGS_PAGE_URL, startSession, waitFor } = await import('../tests/e2e/harness.mjs');
 const { Child } = await import('../tests/e2e/lib/processes.mjs');
-const { breakdown, cpuSeconds, footprint, framesVisible, processTree, pss } = await import('./lib/footprint.mjs');
+const { breakdown, cpuSecondsBetween, cpuTimes, footprint, framesVisible, processTree, pss } = await import('./lib/footprint.mjs');
 const { chromiumLoadEnd, startChromiumApp } = await import('./lib/chromium-app.mjs');
 const { formatReport, formatSoak } = await import('./lib/report.mjs');
 
@@ -159,13 +159,13 @@ async function measure(run, idleSeconds) {
   const tree = processTree(run.pid);
   const sample = { footprint: footprint(tree), pss: pss(tree), processes: tree.length, startMs: run.startMs };
   if (options.breakdown) printBreakdown(tree);
-  const before = cpuSeconds(processTree(run.pid));
-  const perProcess = tree.map((pid) => cpuSeconds([pid]));
+  const before = cpuTimes(processTree(run.pid));
   const from = Date.now();
   await sleep(idleSeconds * 1000);
-  const used = cpuSeconds(processTree(run.pid)) - before;
-  sample.idleCpu = used / ((Date.now() - from) / 1000);
-  if (options.breakdown) printIdleCpu(tree, perProcess, (Date.now() - from) / 1000);
+  const after = cpuTimes(processTree(run.pid));
+  const seconds = (Date.now() - from) / 1000;
+  sample.idleCpu = cpuSecondsBetween(before, after) / seconds;
+  if (options.breakdown) printIdleCpu(tree, before, after, seconds);
   return sample;
 }
 
@@ -178,11 +178,12 @@ function printBreakdown(tree) {
 }
 
 /** Each process's share of one core over the idle time. */
-function printIdleCpu(tree, before, seconds) {
-  tree.forEach((pid, i) => {
-    const share = (cpuSeconds([pid]) - before[i]) / seconds;
+function printIdleCpu(tree, before, after, seconds) {
+  for (const pid of tree) {
+    const mine = (times) => new Map([...times].filter(([key]) => key === String(pid) || key.startsWith(`${pid}/`)));
+    const share = cpuSecondsBetween(mine(before), mine(after)) / seconds;
     console.log(`    ${String(pid).padStart(7)} idle CPU ${(share * 100).toFixed(2)} %`);
-  });
+  }
 }
 
 /** Tells the settings page to recompute its notes, as the host's timer does. */

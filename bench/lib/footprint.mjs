@@ -145,35 +145,51 @@ export function pss(pids) {
 }
 
 /**
- * CPU seconds used so far by `pids`: the scheduler's own run time of each of
- * their threads (nanoseconds from /proc/<pid>/task/<tid>/schedstat), which
- * counts the short wake-ups of an idle program that tick sampling misses or
- * overcharges. Where the kernel keeps no such figures, user and system ticks
- * (with reaped children).
+ * The CPU time used so far by each thread of `pids`, keyed by thread: the
+ * scheduler's own run time (nanoseconds from /proc/<pid>/task/<tid>/schedstat),
+ * which counts the short wake-ups of an idle program to the nanosecond where
+ * ticks come in steps of 10 ms. Where the kernel keeps no such figures, the
+ * user and system ticks of each process (with reaped children), keyed by
+ * process.
  */
-export function cpuSeconds(pids) {
+export function cpuTimes(pids) {
+  const times = new Map();
+  for (const pid of pids) {
+    const threads = threadRunSeconds(pid);
+    if (threads) for (const [tid, seconds] of threads) times.set(`${pid}/${tid}`, seconds);
+    else times.set(String(pid), tickSeconds(pid));
+  }
+  return times;
+}
+
+/**
+ * CPU seconds used between two `cpuTimes` readings: a thread that ended in
+ * between loses its last stretch, one that started counts whole.
+ */
+export function cpuSecondsBetween(before, after) {
   let seconds = 0;
-  for (const pid of pids) seconds += runSeconds(pid) ?? tickSeconds(pid);
+  for (const [key, value] of after) seconds += Math.max(0, value - (before.get(key) ?? 0));
   return seconds;
 }
 
-function runSeconds(pid) {
+/** Run seconds of each thread of `pid`; null where the kernel keeps no schedstat. */
+function threadRunSeconds(pid) {
   let tasks;
   try {
     tasks = fs.readdirSync(`/proc/${pid}/task`);
   } catch {
-    return 0; // gone
+    return new Map(); // gone
   }
-  let ns = 0;
+  const threads = new Map();
   for (const tid of tasks) {
     try {
-      ns += Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+      threads.set(tid, Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]) / 1e9);
     } catch (error) {
       if (error.code === 'ENOENT' && fs.existsSync(`/proc/${pid}/task/${tid}`)) return null;
       // The thread ended while it was read.
     }
   }
-  return ns / 1e9;
+  return threads;
 }
 
 function tickSeconds(pid) {
