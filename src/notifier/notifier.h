@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "base/result.h"
 #include "notifier/note.h"
 #include "shell/app.h"
 
@@ -21,7 +19,7 @@ namespace quib {
 // "notes[3].key: missing", "notes[3].title: expected a string",
 // "notes[3].fireAt: expected an integer", "notes[3].fireAt: out of range".
 // Any thread.
-std::expected<std::vector<Note>, std::string> read_notes(const nlohmann::ordered_json& value);
+Result<std::vector<Note>> read_notes(const Json& value);
 
 // The queue's rules on a state the caller holds under the notifier lock.
 // `now` is wall-clock ms since the epoch.

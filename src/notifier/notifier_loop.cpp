@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "notifier/notifier.h"
-#include "shell/ignore.h"
 
 namespace quib {
 namespace {

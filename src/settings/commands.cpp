@@ -14,13 +14,49 @@
 namespace quib {
 namespace {
 
-using platform::Json;
-using platform::Result;
-
 // A body with its arguments already read.
 using Body = std::function<Result<Json>()>;
+
+// The arguments of one call, read by name; every error names the command
+// and the argument.
+class Arguments {
+ public:
+  Arguments(std::string_view command, const Json& args) : command_(command), args_(args) {}
+
+  // One named argument; a missing one is an error like a mistyped one.
+  Result<const Json*> value(std::string_view name) const {
+    auto found = args_.find(name);
+    if (found == args_.end()) return std::unexpected(error(name, "missing"));
+    return &*found;
+  }
+
+  Result<std::string> text(std::string_view name) const {
+    QUIB_TRY_ASSIGN(const Json* found, value(name));
+    if (!found->is_string()) return std::unexpected(error(name, "expected a string"));
+    return found->get<std::string>();
+  }
+
+  // The argument as `reader` reads it; the reader's error names the part.
+  template <class Reader>
+  auto read(std::string_view name, Reader reader) const -> decltype(reader(Json())) {
+    QUIB_TRY_ASSIGN(const Json* found, value(name));
+    auto value = reader(*found);
+    if (!value) return std::unexpected(error(name, value.error()));
+    return value;
+  }
+
+ private:
+  std::string error(std::string_view argument, std::string_view message) const {
+    return "invalid argument `" + std::string(argument) + "` of command `" + std::string(command_) +
+           "`: " + std::string(message);
+  }
+
+  std::string_view command_;
+  const Json& args_;
+};
+
 // Reads the arguments and returns the body, or the bridge's argument error.
-using Prepare = std::function<std::expected<Body, std::string>(App&, const Json& args)>;
+using Prepare = std::function<Result<Body>(App&, const Arguments&)>;
 
 enum class RunsOn { MainThread, TaskPool };
 
@@ -30,98 +66,61 @@ struct Command {
   Prepare prepare;
 };
 
-std::string argument_error(std::string_view command, std::string_view argument,
-                           std::string_view message) {
-  return "invalid argument `" + std::string(argument) + "` of command `" + std::string(command) +
-         "`: " + std::string(message);
-}
-
-// Looks up one named argument; a missing one is an error like a mistyped one.
-std::expected<const Json*, std::string> argument(const Json& args, std::string_view command,
-                                                 std::string_view name) {
-  auto found = args.find(name);
-  if (found == args.end()) return std::unexpected(argument_error(command, name, "missing"));
-  return &*found;
-}
-
-std::expected<std::string, std::string> string_argument(const Json& args, std::string_view command,
-                                                        std::string_view name) {
-  auto value = argument(args, command, name);
-  if (!value) return std::unexpected(value.error());
-  if (!(*value)->is_string()) {
-    return std::unexpected(argument_error(command, name, "expected a string"));
-  }
-  return (*value)->get<std::string>();
-}
-
 Result<Json> null_result() { return Json(nullptr); }
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> kCommands = {
       {"get_settings", RunsOn::MainThread,
-       [](App& app, const Json&) -> std::expected<Body, std::string> {
+       [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return Result<Json>(settings_view(app)); });
        }},
       {"set_settings", RunsOn::TaskPool,
-       [](App& app, const Json& args) -> std::expected<Body, std::string> {
-         auto value = argument(args, "set_settings", "settings");
-         if (!value) return std::unexpected(value.error());
-         auto settings = settings_from_json(**value);
-         if (!settings) {
-           return std::unexpected(argument_error("set_settings", "settings", settings.error()));
-         }
-         return Body([&app, s = *settings]() -> Result<Json> { return apply_settings(app, s); });
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(Settings settings, args.read("settings", settings_from_json));
+         return Body([&app, settings] { return apply_settings(app, settings); });
        }},
       {"hint_locale", RunsOn::MainThread,
-       [](App& app, const Json& args) -> std::expected<Body, std::string> {
-         auto locale = string_argument(args, "hint_locale", "locale");
-         if (!locale) return std::unexpected(locale.error());
-         return Body([&app, l = *locale] {
-           set_locale_hint(app, l);
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(std::string locale, args.text("locale"));
+         return Body([&app, locale] {
+           set_locale_hint(app, locale);
            return null_result();
          });
        }},
       {"open_external", RunsOn::MainThread,
-       [](App& app, const Json& args) -> std::expected<Body, std::string> {
-         auto url = string_argument(args, "open_external", "url");
-         if (!url) return std::unexpected(url.error());
-         return Body([&app, u = *url] { return open_external(app, u); });
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(std::string url, args.text("url"));
+         return Body([&app, url] { return open_external(app, url); });
        }},
       {"show_companion_window", RunsOn::MainThread,
-       [](App& app, const Json&) -> std::expected<Body, std::string> {
+       [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] {
            show_companion(app);
            return null_result();
          });
        }},
       {"schedule_notes", RunsOn::MainThread,
-       [](App& app, const Json& args) -> std::expected<Body, std::string> {
-         auto value = argument(args, "schedule_notes", "notes");
-         if (!value) return std::unexpected(value.error());
-         auto notes = read_notes(**value);
-         if (!notes)
-           return std::unexpected(argument_error("schedule_notes", "notes", notes.error()));
-         return Body([&app, n = std::move(*notes)]() mutable {
-           return Result<Json>(Json(schedule_notes(app, std::move(n))));
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(std::vector<Note> notes, args.read("notes", read_notes));
+         return Body([&app, notes = std::move(notes)]() mutable {
+           return Result<Json>(Json(schedule_notes(app, std::move(notes))));
          });
        }},
       {"test_notification", RunsOn::MainThread,
-       [](App& app, const Json& args) -> std::expected<Body, std::string> {
-         auto title = string_argument(args, "test_notification", "title");
-         if (!title) return std::unexpected(title.error());
-         auto body = string_argument(args, "test_notification", "body");
-         if (!body) return std::unexpected(body.error());
-         return Body([&app, t = *title, b = *body] {
-           test_notification(app, t, b);
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(std::string title, args.text("title"));
+         QUIB_TRY_ASSIGN(std::string body, args.text("body"));
+         return Body([&app, title, body] {
+           test_notification(app, title, body);
            return null_result();
          });
        }},
       {"check_update", RunsOn::TaskPool,
-       [](App& app, const Json&) -> std::expected<Body, std::string> {
+       [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return check_update(app); });
        }},
       {"install_update", RunsOn::TaskPool,
-       [](App& app, const Json&) -> std::expected<Body, std::string> {
+       [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return install_update(app); });
        }},
   };
@@ -130,18 +129,15 @@ const std::vector<Command>& commands() {
 
 }  // namespace
 
-std::expected<void, std::string> panel_only(const std::string& window_label) {
+Status panel_only(const std::string& window_label) {
   if (window_label == kPanelLabel) return {};
   return std::unexpected(std::string("not allowed"));
 }
 
 Result<Json> open_external(App& app, const std::string& text) {
-  auto url = url::parse(text);
-  if (!url) return std::unexpected(url.error());
-  if (url->scheme != "https") return std::unexpected(std::string("https only"));
-  if (auto opened = app.shell.open_url(url->href()); !opened) {
-    return std::unexpected(opened.error());
-  }
+  QUIB_TRY_ASSIGN(url::Url url, url::parse(text));
+  if (url.scheme != "https") return std::unexpected(std::string("https only"));
+  QUIB_TRY(app.shell.open_url(url.href()));
   return null_result();
 }
 
@@ -152,7 +148,7 @@ platform::Dispatch handle_command(App& app, platform::Invocation call) {
   }
   if (!command) return platform::Dispatch::Declined;
 
-  auto body = command->prepare(app, call.args);
+  auto body = command->prepare(app, Arguments(command->name, call.args));
   if (!body) {
     call.reply(std::unexpected(body.error()));
     return platform::Dispatch::Handled;

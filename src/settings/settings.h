@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "base/result.h"
 
 namespace quib {
-
-using Json = nlohmann::ordered_json;
 
 inline constexpr const char* kSupportedLocales[] = {"zh-TW", "ja", "ko", "en"};
 inline constexpr double kMinOpacity = 0.4;

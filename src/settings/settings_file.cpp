@@ -31,8 +31,7 @@ Settings load_settings(const std::filesystem::path& path) {
   return loaded;
 }
 
-std::expected<void, std::string> save_settings(const std::filesystem::path& path,
-                                               const Settings& settings) {
+Status save_settings(const std::filesystem::path& path, const Settings& settings) {
   FileOps& ops = file_ops();
   const std::filesystem::path folder = folder_of(path);
   const std::filesystem::path temporary = temporary_path(path);

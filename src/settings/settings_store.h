@@ -1,11 +1,11 @@
 // Reading, checking and writing the settings file, and the settings view.
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "settings/settings.h"
 #include "shell/app.h"
 
@@ -15,11 +15,11 @@ namespace quib {
 // every key optional (defaults), unknown keys ignored, `locale` a string or
 // null, `alertPrefs` anything, `opacity` any number, the booleans only
 // true/false. The error names the offending key. Does not sanitize.
-std::expected<Settings, std::string> settings_from_json(const Json& value);
+Result<Settings> settings_from_json(const Json& value);
 
 // Reads the settings file's text: one JSON object, no repeated key, nothing
 // but whitespace after it, then `settings_from_json`.
-std::expected<Settings, std::string> parse_settings_text(std::string_view text);
+Result<Settings> parse_settings_text(std::string_view text);
 
 // Brings every value into its valid range (locale, opacity, alertPrefs).
 Settings sanitize_settings(Settings settings);
@@ -32,8 +32,7 @@ std::string settings_file_text(const Settings& settings);
 Settings load_settings(const std::filesystem::path& path);
 
 // Writes through "settings.json.tmp", flushed to disk, then a rename.
-std::expected<void, std::string> save_settings(const std::filesystem::path& path,
-                                               const Settings& settings);
+Status save_settings(const std::filesystem::path& path, const Settings& settings);
 
 // Saves the live record, one save at a time. A failure changes nothing
 // else; its cause goes to the error stream as `save_failure_line`.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "settings/config.h"
 #include "settings/settings_store.h"
-#include "shell/ignore.h"
 #include "shell/shortcuts.h"
 
 namespace quib {

@@ -1,9 +1,9 @@
 #include "shell/actions.h"
 
+#include "base/result.h"
 #include "settings/config.h"
 #include "settings/settings_store.h"
 #include "shell/click_through.h"
-#include "shell/ignore.h"
 #include "shell/locales.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "notifier/notifier.h"
 #include "settings/settings_store.h"
 #include "shell/actions.h"
-#include "shell/ignore.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"
 #include "shell/tray.h"

@@ -17,7 +17,7 @@
 #include "settings/settings_store.h"
 #include "settings_test_support.h"
 #include "shell/app.h"
-#include "shell/ignore.h"
+#include "base/result.h"
 
 namespace quib {
 namespace {
