@@ -1,9 +1,8 @@
-// Reading the `notes` argument of `schedule_notes`.
+#include "notifier/note_reader.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include "notifier/notifier.h"
 
 namespace quib {
 namespace {

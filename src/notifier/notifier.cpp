@@ -1,5 +1,6 @@
 // The notifier's command bodies and the one notification operation.
 #include "notifier/notifier.h"
+#include "notifier/note_queue.h"
 
 #include "base/result.h"
 #include "notifier/code_points.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "notifier/note_queue.h"
 #include "notifier/notifier.h"
 
 namespace quib {

@@ -25,4 +25,7 @@ struct Settings {
 
 bool is_supported_locale(std::string_view text);
 
+// Brings every value into its valid range (locale, opacity, alertPrefs).
+Settings sanitize_settings(Settings settings);
+
 }  // namespace quib

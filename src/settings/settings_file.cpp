@@ -1,6 +1,7 @@
-// The settings file: read once at start, rewritten whole on every change.
+#include "settings/settings_file.h"
+
 #include "settings/file_ops.h"
-#include "settings/settings_store.h"
+#include "settings/settings_json.h"
 #include "settings/strict_json.h"
 
 namespace quib {

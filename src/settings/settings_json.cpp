@@ -1,9 +1,8 @@
-// The settings record as JSON: reading by the file's type rules and writing
-// in the file's layout.
+#include "settings/settings_json.h"
+
 #include <string>
 #include <utility>
 
-#include "settings/settings_store.h"
 #include "settings/strict_json.h"
 
 namespace quib {

@@ -2,9 +2,10 @@
 
 #include "base/result.h"
 #include "settings/config.h"
-#include "settings/settings_store.h"
 #include "shell/click_through.h"
 #include "shell/locales.h"
+#include "shell/persist_settings.h"
+#include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
 #include "shell/windows.h"

@@ -4,8 +4,8 @@
 
 #include "base/result.h"
 #include "notifier/notifier.h"
-#include "settings/settings_store.h"
 #include "shell/actions.h"
+#include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"
 #include "shell/tray.h"

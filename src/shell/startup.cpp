@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "settings/commands.h"
 #include "settings/config.h"
-#include "settings/settings_store.h"
+#include "settings/settings_file.h"
 #include "shell/click_through.h"
+#include "shell/commands.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "update/update_check.h"

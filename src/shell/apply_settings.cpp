@@ -1,12 +1,14 @@
-#include "settings/apply_settings.h"
+#include "shell/apply_settings.h"
 
 #include <cmath>
 #include <limits>
 
 #include "notifier/notifier.h"
-#include "settings/settings_store.h"
+#include "settings/settings.h"
 #include "shell/click_through.h"
 #include "shell/main_thread.h"
+#include "shell/persist_settings.h"
+#include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 

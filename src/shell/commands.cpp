@@ -1,11 +1,13 @@
-#include "settings/commands.h"
+#include "shell/commands.h"
 
 #include <functional>
 #include <string_view>
 
+#include "notifier/note_reader.h"
 #include "notifier/notifier.h"
-#include "settings/apply_settings.h"
-#include "settings/settings_store.h"
+#include "settings/settings_json.h"
+#include "shell/apply_settings.h"
+#include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/windows.h"
 #include "update/update_check.h"
