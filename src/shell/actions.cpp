@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/click_through.h"
+#include "shell/host_locale.h"
 #include "shell/locales.h"
 #include "shell/persist_settings.h"
 #include "shell/settings_view.h"

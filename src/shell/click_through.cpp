@@ -5,6 +5,7 @@
 #include "base/result.h"
 #include "notifier/notifier.h"
 #include "shell/actions.h"
+#include "shell/host_locale.h"
 #include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"

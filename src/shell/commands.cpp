@@ -7,8 +7,8 @@
 #include "notifier/notifier.h"
 #include "settings/settings_json.h"
 #include "shell/apply_settings.h"
+#include "shell/host_locale.h"
 #include "shell/settings_view.h"
-#include "shell/shell_texts.h"
 #include "shell/windows.h"
 #include "update/update_check.h"
 #include "url/url.h"
@@ -42,9 +42,9 @@ class Arguments {
   template <class Reader>
   auto read(std::string_view name, Reader reader) const -> decltype(reader(Json())) {
     QUIB_TRY_ASSIGN(const Json* found, value(name));
-    auto value = reader(*found);
-    if (!value) return std::unexpected(error(name, value.error()));
-    return value;
+    auto parsed = reader(*found);
+    if (!parsed) return std::unexpected(error(name, parsed.error()));
+    return parsed;
   }
 
  private:

@@ -3,7 +3,7 @@
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/actions.h"
-#include "shell/shell_texts.h"
+#include "shell/host_locale.h"
 #include "shell/windows.h"
 
 namespace quib {

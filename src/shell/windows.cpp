@@ -4,6 +4,7 @@
 
 #include "base/result.h"
 #include "settings/config.h"
+#include "shell/host_locale.h"
 #include "shell/locales.h"
 #include "shell/policies.h"
 #include "shell/shell_texts.h"

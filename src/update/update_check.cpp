@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "settings/config.h"
+#include "shell/host_locale.h"
 #include "shell/main_thread.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
