@@ -50,10 +50,10 @@ Status setup(platform::Platform& shell, Program& program, StartOptions options) 
   program.app = std::make_unique<App>(App{shell, *program.state, program.updater.get()});
   App& app = *program.app;
 
-  if (auto opened = open_settings_window(app, first_run); !opened) return opened;
   if (locale) {
     if (auto opened = open_companion_window(app, *locale); !opened) return opened;
   }
+  if (auto opened = open_settings_window(app, first_run); !opened) return opened;
   if (auto tray = build_tray(app); !tray) write_stderr("tray unavailable: " + tray.error());
   register_shortcuts(app);
 
