@@ -8,6 +8,7 @@
 namespace quib {
 namespace {
 
+using testing_support::OldSettingsFile;
 using testing_support::read_bytes;
 using testing_support::TempFolder;
 using testing_support::write_bytes;
@@ -40,20 +41,17 @@ TEST(FileOps, FailureNamesTheStepAndThePath) {
 // The save's two steps: a fresh file beside the old one, then the rename
 // that puts it in the old one's place.
 TEST(FileOps, WriteThenRenameReplacesTheOldFile) {
-  TempFolder folder;
+  OldSettingsFile file;
   FileOps ops;
-  const auto path = folder.path() / "settings.json";
-  const auto temporary = folder.path() / "settings.json.tmp";
-  write_bytes(path, "old");
-  write_bytes(temporary, "stray bytes left by a failed save");
+  write_bytes(file.temporary, "stray bytes left by a failed save");
 
-  ASSERT_TRUE(ops.write_file_synced(temporary, "new"));
-  EXPECT_EQ(read_bytes(temporary), "new");
-  ASSERT_TRUE(ops.rename_file(temporary, path));
-  ASSERT_TRUE(ops.sync_folder(folder.path()));
+  ASSERT_TRUE(ops.write_file_synced(file.temporary, "new"));
+  EXPECT_EQ(read_bytes(file.temporary), "new");
+  ASSERT_TRUE(ops.rename_file(file.temporary, file.path));
+  ASSERT_TRUE(ops.sync_folder(file.folder.path()));
 
-  EXPECT_EQ(read_bytes(path), "new");
-  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_EQ(read_bytes(file.path), "new");
+  EXPECT_FALSE(std::filesystem::exists(file.temporary));
 }
 
 TEST(FileOps, WriteFailsWhereAFolderStandsAndLeavesIt) {

@@ -10,9 +10,9 @@
 namespace quib {
 namespace {
 
+using testing_support::OldSettingsFile;
 using testing_support::read_bytes;
 using testing_support::TempFolder;
-using testing_support::write_bytes;
 
 TEST(WindowsFileOps, ReadRefusesADevice) {
   const std::filesystem::path device = L"\\\\.\\NUL";
@@ -25,24 +25,21 @@ TEST(WindowsFileOps, ReadRefusesADevice) {
 // without delete sharing (some editors and scanners do): the rename fails
 // with the system's reason and the old file stays whole.
 TEST(WindowsFileOps, RenameOverAFileHeldOpenFailsAndKeepsIt) {
-  TempFolder folder;
+  OldSettingsFile file;
   FileOps ops;
-  const auto path = folder.path() / "settings.json";
-  const auto temporary = folder.path() / "settings.json.tmp";
-  write_bytes(path, "old");
-  HANDLE holder = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE holder = ::CreateFileW(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-  ASSERT_TRUE(ops.write_file_synced(temporary, "new"));
-  auto renamed = ops.rename_file(temporary, path);
+  ASSERT_TRUE(ops.write_file_synced(file.temporary, "new"));
+  auto renamed = ops.rename_file(file.temporary, file.path);
   ::CloseHandle(holder);
 
   ASSERT_FALSE(renamed);
-  EXPECT_TRUE(renamed.error().starts_with(file_failure("rename", temporary, "")))
+  EXPECT_TRUE(renamed.error().starts_with(file_failure("rename", file.temporary, "")))
       << renamed.error();
-  EXPECT_EQ(read_bytes(path), "old");
-  EXPECT_EQ(read_bytes(temporary), "new");
+  EXPECT_EQ(read_bytes(file.path), "old");
+  EXPECT_EQ(read_bytes(file.temporary), "new");
 }
 
 TEST(WindowsFileOps, FailureIsTheSystemsMessageOnOneLine) {

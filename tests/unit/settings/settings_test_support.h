@@ -67,6 +67,16 @@ inline std::optional<std::string> read_bytes(const std::filesystem::path& path) 
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A fresh folder with a settings file holding "old" and the path of a
+// save's temporary file beside it.
+struct OldSettingsFile {
+  OldSettingsFile() { write_bytes(path, "old"); }
+
+  TempFolder folder;
+  const std::filesystem::path path = folder.path() / "settings.json";
+  const std::filesystem::path temporary = folder.path() / "settings.json.tmp";
+};
+
 template <class Change>
 Settings settings_with(Change change) {
   Settings settings;
