@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "notifier/notifier.h"
+#include "notifier/note_reader.h"
 #include "platform/gtk/bridge_protocol.h"
-#include "settings/settings_store.h"
+#include "settings/settings.h"
+#include "settings/settings_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
