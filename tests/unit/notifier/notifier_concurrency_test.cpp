@@ -144,7 +144,8 @@ std::vector<std::string> thread_names() {
   std::vector<std::string> names;
   if (get_description == nullptr) return names;
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{.dwSize = sizeof(THREADENTRY32)};
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
   for (BOOL more = ::Thread32First(snapshot, &entry); more;
        more = ::Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID != ::GetCurrentProcessId()) continue;
