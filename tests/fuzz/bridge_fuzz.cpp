@@ -6,7 +6,7 @@
 
 #include "fuzz_check.h"
 #include "notifier/notifier.h"
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 #include "settings/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
