@@ -275,7 +275,8 @@ class Platform {
   // --- the backend's hooks. Those marked "main thread" are only ever
   // called there; the others on any thread.
   virtual bool is_main_thread() const = 0;
-  // Queues `work` for the main thread; never runs it before returning.
+  // Queues `work` for the main thread. A desktop backend never runs it
+  // before returning; the fake may (see fake_platform.h).
   virtual void post_to_main(std::function<void()> work) = 0;
 
   virtual int run_impl(const AppIdentity& identity, SetupHandler setup) = 0;
