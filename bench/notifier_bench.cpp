@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "notifier/notifier.h"
+#include "notifier/note_queue.h"
 #include "notifier/notifier_loop.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/app.h"

@@ -1,4 +1,5 @@
-// The note queue's rules: which notes are accepted, which are taken due.
+#include "notifier/note_queue.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <utility>
 
 #include "notifier/code_points.h"
-#include "notifier/notifier.h"
 #include "notifier/notifier_limits.h"
 
 namespace quib {

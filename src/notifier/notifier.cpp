@@ -1,10 +1,11 @@
 // The notifier's command bodies and the one notification operation.
 #include "notifier/notifier.h"
+#include "notifier/note_queue.h"
 
+#include "base/result.h"
 #include "notifier/code_points.h"
 #include "notifier/notifier_limits.h"
 #include "notifier/wall_clock.h"
-#include "shell/ignore.h"
 
 namespace quib {
 std::size_t schedule_notes(App& app, std::vector<Note> notes) {

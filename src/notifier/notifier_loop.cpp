@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "base/result.h"
+#include "notifier/note_queue.h"
 #include "notifier/notifier.h"
-#include "shell/ignore.h"
 
 namespace quib {
 namespace {

@@ -51,8 +51,7 @@ void NotifierThread::stop() {
   thread_.join();
 }
 
-std::expected<NotifierThread, std::string> start_notifier_thread(App& app, NotifierClock clock,
-                                                                 NotifierHooks hooks) {
+Result<NotifierThread> start_notifier_thread(App& app, NotifierClock clock, NotifierHooks hooks) {
   try {
     return NotifierThread(std::jthread(
         [&app, clock = std::move(clock), hooks = std::move(hooks)](std::stop_token stop) mutable {

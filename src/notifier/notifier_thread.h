@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <stop_token>
 #include <string>
 #include <thread>
 
+#include "base/result.h"
 #include "shell/app.h"
 
 namespace quib {
@@ -50,7 +50,6 @@ class NotifierThread {
 // Spawns the thread, which uses `app` until it is stopped. Main thread,
 // once. The error is the system's description of why no thread could be
 // started.
-std::expected<NotifierThread, std::string> start_notifier_thread(App& app, NotifierClock clock,
-                                                                 NotifierHooks hooks);
+Result<NotifierThread> start_notifier_thread(App& app, NotifierClock clock, NotifierHooks hooks);
 
 }  // namespace quib

@@ -17,7 +17,7 @@ Status Platform::main_thread_only() const { return std::unexpected(Error(kMainTh
 
 Status Platform::on_main(std::function<Status()> call) {
   if (is_main_thread()) return call();
-  post_to_main([call = std::move(call)] { (void)call(); });
+  post_to_main([call = std::move(call)] { ignore_failure(call()); });
   return {};
 }
 
@@ -26,7 +26,8 @@ Status Platform::on_window(std::string_view label, std::function<Status(std::str
   if (!window_exists(label)) return std::unexpected(no_window_error(label));
   // The window may be gone by the time the call runs; the hook then fails
   // and nobody is told, as with any queued request.
-  post_to_main([label = std::string(label), call = std::move(call)] { (void)call(label); });
+  post_to_main(
+      [label = std::string(label), call = std::move(call)] { ignore_failure(call(label)); });
   return {};
 }
 
@@ -45,17 +46,17 @@ int Platform::run(const AppIdentity& identity, SetupHandler setup) {
 }
 
 void Platform::quit(int code) {
-  (void)on_main([this, code] {
+  ignore_failure(on_main([this, code] {
     quit_impl(code);
     return Status{};
-  });
+  }));
 }
 
 void Platform::restart(const std::filesystem::path& executable) {
-  (void)on_main([this, executable] {
+  ignore_failure(on_main([this, executable] {
     restart_impl(executable);
     return Status{};
-  });
+  }));
 }
 
 void Platform::set_second_instance_handler(std::function<void()> handler) {

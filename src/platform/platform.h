@@ -25,17 +25,14 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "base/result.h"
 
 namespace quib::platform {
 
-using Json = nlohmann::ordered_json;
-
-// Errors are short texts: the underlying service's own words where it has some.
-using Error = std::string;
-using Status = std::expected<void, Error>;
-template <class T>
-using Result = std::expected<T, Error>;
+using quib::Error;
+using quib::Json;
+using quib::Result;
+using quib::Status;
 
 // ----- Windows ---------------------------------------------------------------
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "settings/settings_store.h"
-
 namespace quib {
 namespace {
 

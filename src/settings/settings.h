@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "base/result.h"
 
 namespace quib {
-
-using Json = nlohmann::ordered_json;
 
 inline constexpr const char* kSupportedLocales[] = {"zh-TW", "ja", "ko", "en"};
 inline constexpr double kMinOpacity = 0.4;
@@ -26,5 +24,8 @@ struct Settings {
 };
 
 bool is_supported_locale(std::string_view text);
+
+// Brings every value into its valid range (locale, opacity, alertPrefs).
+Settings sanitize_settings(Settings settings);
 
 }  // namespace quib

@@ -1,6 +1,7 @@
-// The settings file: read once at start, rewritten whole on every change.
+#include "settings/settings_file.h"
+
 #include "settings/file_ops.h"
-#include "settings/settings_store.h"
+#include "settings/settings_json.h"
 #include "settings/strict_json.h"
 
 namespace quib {
@@ -31,8 +32,7 @@ Settings load_settings(const std::filesystem::path& path) {
   return loaded;
 }
 
-std::expected<void, std::string> save_settings(const std::filesystem::path& path,
-                                               const Settings& settings) {
+Status save_settings(const std::filesystem::path& path, const Settings& settings) {
   FileOps& ops = file_ops();
   const std::filesystem::path folder = folder_of(path);
   const std::filesystem::path temporary = temporary_path(path);

@@ -1,9 +1,8 @@
-// The settings record as JSON: reading by the file's type rules and writing
-// in the file's layout.
+#include "settings/settings_json.h"
+
 #include <string>
 #include <utility>
 
-#include "settings/settings_store.h"
 #include "settings/strict_json.h"
 
 namespace quib {
@@ -26,7 +25,7 @@ std::unexpected<std::string> wrong_type(std::string_view key, std::string_view e
 
 }  // namespace
 
-std::expected<Settings, std::string> settings_from_json(const Json& value) {
+Result<Settings> settings_from_json(const Json& value) {
   if (!value.is_object()) return std::unexpected(std::string("expected an object"));
   Settings settings;
 
@@ -53,10 +52,9 @@ std::expected<Settings, std::string> settings_from_json(const Json& value) {
   return settings;
 }
 
-std::expected<Settings, std::string> parse_settings_text(std::string_view text) {
-  const auto value = parse_strict_json(text);
-  if (!value) return std::unexpected(value.error());
-  return settings_from_json(*value);
+Result<Settings> parse_settings_text(std::string_view text) {
+  QUIB_TRY_ASSIGN(const Json value, parse_strict_json(text));
+  return settings_from_json(value);
 }
 
 Json settings_to_json(const Settings& settings) {

@@ -6,8 +6,6 @@
 namespace quib {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Walks the document once and stops at the first repeated key or syntax
 // error. Keys arrive unescaped, so "a" and "\u0061" count as the same key.
 class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
@@ -71,7 +69,7 @@ class RepeatedKeyCheck final : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-std::expected<Json, std::string> parse_strict_json(std::string_view text) {
+Result<Json> parse_strict_json(std::string_view text) {
   if (text.size() > kJsonMaxBytes) return std::unexpected(std::string("too long"));
   const char* begin = text.data();
   const char* end = text.data() + text.size();

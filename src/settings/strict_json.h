@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "base/result.h"
 
 namespace quib {
 
@@ -26,6 +25,6 @@ inline constexpr std::size_t kJsonMaxBytes = 4 * 1024 * 1024;
 // numbers beyond the 64-bit floating-point range), a repeated key at any
 // depth, more than `kJsonMaxDepth` levels of nesting or more than
 // `kJsonMaxBytes`. Never throws. Any thread.
-std::expected<nlohmann::ordered_json, std::string> parse_strict_json(std::string_view text);
+Result<Json> parse_strict_json(std::string_view text);
 
 }  // namespace quib

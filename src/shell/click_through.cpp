@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "notifier/notifier.h"
-#include "settings/settings_store.h"
 #include "shell/actions.h"
-#include "shell/ignore.h"
+#include "shell/host_locale.h"
+#include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"
 #include "shell/tray.h"

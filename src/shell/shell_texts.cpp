@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include "settings/settings.h"
 #include "shell/locales.h"
-#include "shell/tray.h"
 
 namespace quib {
 namespace {
@@ -68,14 +66,6 @@ constexpr Entry kTexts[] = {
 
 }  // namespace
 
-std::string effective_locale(App& app) {
-  if (auto locale = app.state.settings.with([](const Settings& s) { return s.locale; })) {
-    return *locale;
-  }
-  if (auto hint = app.state.locale_hint.get()) return *hint;
-  return "en";
-}
-
 std::string shell_text(std::string_view locale, std::string_view key) {
   for (const auto& entry : kTexts) {
     if (entry.key == key) return std::string(entry.text[locale_row(locale).text_column]);
@@ -97,12 +87,6 @@ std::string shell_text_with(std::string_view locale, std::string_view key,
   }
   out.append(text, from);
   return out;
-}
-
-void set_locale_hint(App& app, const std::string& locale) {
-  if (!is_supported_locale(locale)) return;
-  app.state.locale_hint.set(locale);
-  refresh_tray_texts(app);
 }
 
 }  // namespace quib

@@ -32,10 +32,10 @@ std::string keys_text(const platform::Shortcut& shortcut) {
   return std::string("Ctrl+Shift+") + shortcut.key;
 }
 
-nlohmann::ordered_json shortcut_status(const std::vector<std::string>& failures) {
-  auto entries = nlohmann::ordered_json::array();
+Json shortcut_status(const std::vector<std::string>& failures) {
+  auto entries = Json::array();
   for (const auto& shortcut : global_shortcuts()) {
-    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    Json entry = Json::object();
     entry["id"] = shortcut.id;
     entry["keys"] = keys_text(shortcut);
     entry["ok"] = !registration_failed(failures, shortcut.id);

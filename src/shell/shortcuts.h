@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/platform.h"
 
 namespace quib {
@@ -19,6 +17,6 @@ std::string keys_text(const platform::Shortcut& shortcut);
 
 // One {id, keys, ok} entry per shortcut; `ok` is false when a failure text
 // begins with the shortcut's id and a colon.
-nlohmann::ordered_json shortcut_status(const std::vector<std::string>& failures);
+Json shortcut_status(const std::vector<std::string>& failures);
 
 }  // namespace quib

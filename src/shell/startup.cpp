@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "settings/commands.h"
 #include "settings/config.h"
-#include "settings/settings_store.h"
+#include "settings/settings_file.h"
 #include "shell/click_through.h"
+#include "shell/commands.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "update/update_check.h"
@@ -38,10 +38,9 @@ NotifierHooks with_default_update_check(NotifierHooks hooks) {
 
 }  // namespace
 
-platform::Status setup(platform::Platform& shell, Program& program, StartOptions options) {
-  auto folder = shell.config_dir();
-  if (!folder) return std::unexpected(folder.error());
-  auto settings_path = *folder / "settings.json";
+Status setup(platform::Platform& shell, Program& program, StartOptions options) {
+  QUIB_TRY_ASSIGN(const std::filesystem::path folder, shell.config_dir());
+  auto settings_path = folder / "settings.json";
   Settings settings = load_settings(settings_path);
   std::optional<std::string> locale = settings.locale;
   bool first_run = !locale;
@@ -87,7 +86,7 @@ int run_companion(platform::Platform& shell, StartOptions options) {
   shell.set_shortcut_handler([&program](const std::string& id, platform::KeyState state) {
     if (program.app) on_shortcut(*program.app, id, state);
   });
-  int status = shell.run(identity(), [&]() -> platform::Status {
+  int status = shell.run(identity(), [&]() -> Status {
     auto done = setup(shell, program, std::move(options));
     if (!done) return std::unexpected(startup_failure_message(done.error()));
     return done;

@@ -28,7 +28,7 @@ struct StartOptions {
 };
 
 // The setup sequence; on failure nothing stays open and the error says why.
-platform::Status setup(platform::Platform& shell, Program& program, StartOptions options);
+Status setup(platform::Platform& shell, Program& program, StartOptions options);
 
 // What standard error says when setup fails.
 std::string startup_failure_message(const std::string& cause);

@@ -1,14 +1,14 @@
 #include "shell/tray.h"
 
+#include "base/result.h"
 #include "settings/config.h"
 #include "shell/actions.h"
-#include "shell/ignore.h"
-#include "shell/shell_texts.h"
+#include "shell/host_locale.h"
 #include "shell/windows.h"
 
 namespace quib {
 
-platform::Status build_tray(App& app) {
+Status build_tray(App& app) {
   std::string locale = effective_locale(app);
 
   platform::TrayOptions options;

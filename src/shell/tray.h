@@ -10,7 +10,7 @@ namespace quib {
 
 // Main thread. Builds the icon and menu and stores the handles; on failure
 // nothing is stored and the error is the shell's.
-platform::Status build_tray(App& app);
+Status build_tray(App& app);
 
 // Any thread. Re-labels every item in the effective locale; does nothing
 // without a tray.

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
+#include "base/result.h"
 #include "settings/config.h"
-#include "shell/ignore.h"
+#include "shell/host_locale.h"
 #include "shell/locales.h"
 #include "shell/policies.h"
 #include "shell/shell_texts.h"
@@ -125,7 +126,7 @@ std::string opacity_script(double opacity) {
   return "document.documentElement&&(document.documentElement.style.opacity='" + value + "')";
 }
 
-platform::Status open_settings_window(App& app, bool visible) {
+Status open_settings_window(App& app, bool visible) {
   platform::WindowOptions options;
   options.label = kPanelLabel;
   options.title = config::kProductName;
@@ -141,7 +142,7 @@ platform::Status open_settings_window(App& app, bool visible) {
   return app.shell.create_window(options);
 }
 
-platform::Status open_companion_window(App& app, const std::string& locale) {
+Status open_companion_window(App& app, const std::string& locale) {
   bool on_top = app.state.settings.with([](const Settings& s) { return s.always_on_top; });
   platform::WindowOptions options;
   options.label = kCompanionLabel;

@@ -22,8 +22,8 @@ std::string companion_url(std::string_view locale);
 std::string opacity_script(double opacity);
 
 // Main thread. Build a window; the error is the shell's.
-platform::Status open_settings_window(App& app, bool visible);
-platform::Status open_companion_window(App& app, const std::string& locale);
+Status open_settings_window(App& app, bool visible);
+Status open_companion_window(App& app, const std::string& locale);
 
 // Any thread. Each does nothing when the companion window does not exist
 // and ignores the window's failures.

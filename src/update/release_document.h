@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "update/available_update.h"
 
 namespace quib {
@@ -19,7 +19,6 @@ inline constexpr std::size_t kMaxReleaseDocumentBytes = 256 * 1024;
 // `version` must be a semantic version, `notes` and `pub_date` texts when
 // present, the target's `url` an https URL and its `signature` a non-empty
 // text. Unknown keys are ignored.
-std::expected<AvailableUpdate, std::string> read_release_document(std::string_view text,
-                                                                  std::string_view target);
+Result<AvailableUpdate> read_release_document(std::string_view text, std::string_view target);
 
 }  // namespace quib

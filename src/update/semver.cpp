@@ -15,8 +15,7 @@ bool is_identifier_char(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
-std::expected<std::uint64_t, std::string> read_number(std::string_view text,
-                                                      std::string_view what) {
+Result<std::uint64_t> read_number(std::string_view text, std::string_view what) {
   if (!is_digits(text)) return std::unexpected(std::string(what) + " is not a number");
   if (text.size() > 1 && text.front() == '0') {
     return std::unexpected(std::string(what) + " has a leading zero");
@@ -39,9 +38,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-std::expected<std::vector<std::string>, std::string> read_identifiers(std::string_view text,
-                                                                      bool numbers_strict,
-                                                                      std::string_view what) {
+Result<std::vector<std::string>> read_identifiers(std::string_view text, bool numbers_strict,
+                                                  std::string_view what) {
   std::vector<std::string> identifiers;
   for (auto part : split(text, '.')) {
     if (part.empty() || !std::all_of(part.begin(), part.end(), is_identifier_char)) {
@@ -80,8 +78,8 @@ std::strong_ordering compare_identifiers(const std::vector<std::string>& a,
 
 }  // namespace
 
-std::expected<SemVer, std::string> parse_semver(std::string_view text) {
-  const auto fail = [&](const std::string& why) -> std::expected<SemVer, std::string> {
+Result<SemVer> parse_semver(std::string_view text) {
+  const auto fail = [&](const std::string& why) -> Result<SemVer> {
     return std::unexpected("invalid version \"" + std::string(text) + "\": " + why);
   };
   std::string_view rest = text;

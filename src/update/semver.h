@@ -3,10 +3,11 @@
 
 #include <compare>
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
 
 namespace quib {
 
@@ -20,7 +21,7 @@ struct SemVer {
 
 // Reads a version by the semver 2.0.0 grammar: no leading "v", no leading
 // zeros in numbers, no empty identifiers. The error names what is wrong.
-std::expected<SemVer, std::string> parse_semver(std::string_view text);
+Result<SemVer> parse_semver(std::string_view text);
 
 // Major, minor and patch, then the pre-release by semver 2.0.0 precedence
 // (a version without one ranks above any with one), then the build part

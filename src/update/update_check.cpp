@@ -1,7 +1,8 @@
 #include "update/update_check.h"
 
+#include "base/result.h"
 #include "settings/config.h"
-#include "shell/ignore.h"
+#include "shell/host_locale.h"
 #include "shell/main_thread.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
@@ -31,7 +32,7 @@ void report_found(App& app, UpdateCheckMode mode, const std::string& locale,
                   const AvailableUpdate& update) {
   const bool is_new = store_update(app, update);
   refresh_tray_texts(app);
-  ignore_failure(app.shell.emit(kUpdateEvent, platform::Json(update.version)));
+  ignore_failure(app.shell.emit(kUpdateEvent, Json(update.version)));
   switch (mode) {
     case UpdateCheckMode::Periodic:
       if (is_new) {
@@ -47,7 +48,7 @@ void report_found(App& app, UpdateCheckMode mode, const std::string& locale,
   }
 }
 
-std::expected<std::optional<AvailableUpdate>, std::string> ask_service(App& app) {
+Result<std::optional<AvailableUpdate>> ask_service(App& app) {
   if (app.updater == nullptr) {
     return std::unexpected(std::string("updates are not available in this build"));
   }
@@ -79,13 +80,13 @@ void spawn_update_check(App& app, UpdateCheckMode mode) {
   app.shell.spawn_task([&app, mode] { (void)run_update_check(app, mode); });
 }
 
-platform::Result<platform::Json> check_update(App& app) {
-  auto result = run_update_check(app, UpdateCheckMode::FromPanel);
-  if (!result) return std::unexpected(result.error());
-  return *result ? platform::Json(**result) : platform::Json(nullptr);
+Result<Json> check_update(App& app) {
+  QUIB_TRY_ASSIGN(const std::optional<std::string> version,
+                  run_update_check(app, UpdateCheckMode::FromPanel));
+  return version ? Json(*version) : Json(nullptr);
 }
 
-platform::Result<platform::Json> install_update(App& app) {
+Result<Json> install_update(App& app) {
   const std::optional<AvailableUpdate> update = app.state.available_update.get();
   if (!update) return std::unexpected(std::string("no update"));
 
@@ -95,23 +96,22 @@ platform::Result<platform::Json> install_update(App& app) {
   if (app.updater == nullptr) {
     return std::unexpected(std::string("updates are not available in this build"));
   }
-  auto cache = app.shell.cache_dir();
-  if (!cache) return std::unexpected(cache.error());
+  QUIB_TRY_ASSIGN(const std::filesystem::path cache, app.shell.cache_dir());
 
   ProgressCounter counter;
   auto progress = [&app, &counter](std::uint64_t received, std::optional<std::uint64_t> total) {
     auto due = counter.received(received);
     if (!due) return;
-    platform::Json payload = platform::Json::array();
+    Json payload = Json::array();
     payload.push_back(*due);
-    payload.push_back(total ? platform::Json(*total) : platform::Json(nullptr));
+    payload.push_back(total ? Json(*total) : Json(nullptr));
     ignore_failure(app.shell.emit(kProgressEvent, payload));
   };
-  auto installed = app.updater->download_and_install(*update, *cache / "updates", progress);
   // A failure keeps the stored update, so the user can try again.
-  if (!installed) return std::unexpected(installed.error());
-  if (installed->restart_with) app.shell.restart(*installed->restart_with);
-  return platform::Json(nullptr);
+  QUIB_TRY_ASSIGN(const Installed installed,
+                  app.updater->download_and_install(*update, cache / "updates", progress));
+  if (installed.restart_with) app.shell.restart(*installed.restart_with);
+  return Json(nullptr);
 }
 
 }  // namespace quib

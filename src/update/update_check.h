@@ -2,7 +2,6 @@
 // the notices, and `install_update` with its progress events.
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 
@@ -14,7 +13,7 @@ namespace quib {
 enum class UpdateCheckMode { Periodic, FromTray, FromPanel };
 
 // The found version, no update (empty), or the service's failure text.
-using UpdateCheckResult = std::expected<std::optional<std::string>, std::string>;
+using UpdateCheckResult = Result<std::optional<std::string>>;
 
 // One check, reported as `mode` says; blocks on the network. Task pool.
 UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode);
@@ -23,11 +22,11 @@ UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode);
 void spawn_update_check(App& app, UpdateCheckMode mode);
 
 // The body of `check_update`: the version text or null. Task pool.
-platform::Result<platform::Json> check_update(App& app);
+Result<Json> check_update(App& app);
 
 // The body of `install_update`: downloads, verifies and installs the stored
 // update, then restarts. Returns only on failure, or on success where the
 // installer ends the process itself. Task pool.
-platform::Result<platform::Json> install_update(App& app);
+Result<Json> install_update(App& app);
 
 }  // namespace quib

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "update/available_update.h"
 
 namespace quib {
@@ -31,14 +31,14 @@ class UpdateService {
 
   // The release on offer when it is newer than the running version; empty
   // for "no update". Errors are texts fit to show. Any thread; blocks.
-  virtual std::expected<std::optional<AvailableUpdate>, std::string> check() = 0;
+  virtual Result<std::optional<AvailableUpdate>> check() = 0;
 
   // Downloads `update` into `cache_dir`, verifies it and installs it.
   // `progress` is called on the calling thread after every received chunk.
   // On failure nothing installed has changed. Any thread; blocks.
-  virtual std::expected<Installed, std::string> download_and_install(
-      const AvailableUpdate& update, const std::filesystem::path& cache_dir,
-      const DownloadProgress& progress) = 0;
+  virtual Result<Installed> download_and_install(const AvailableUpdate& update,
+                                                 const std::filesystem::path& cache_dir,
+                                                 const DownloadProgress& progress) = 0;
 };
 
 }  // namespace quib

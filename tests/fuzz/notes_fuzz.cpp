@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "notifier/notifier.h"
+#include "notifier/note_queue.h"
+#include "notifier/note_reader.h"
 #include "notifier/notifier_limits.h"
 #include "settings/strict_json.h"
 

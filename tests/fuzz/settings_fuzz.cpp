@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "settings/settings_store.h"
+#include "settings/settings.h"
+#include "settings/settings_json.h"
 #include "settings/strict_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

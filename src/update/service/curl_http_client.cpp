@@ -85,9 +85,8 @@ CurlHttpClient::CurlHttpClient(CurlOptions options) : options_(std::move(options
   init_curl_once();
 }
 
-std::expected<HttpHead, std::string> CurlHttpClient::get(const std::string& url,
-                                                         std::uint64_t max_bytes,
-                                                         const HttpHandlers& handlers) {
+Result<HttpHead> CurlHttpClient::get(const std::string& url, std::uint64_t max_bytes,
+                                     const HttpHandlers& handlers) {
   CurlHandle handle(curl_easy_init());
   if (!handle) return std::unexpected(std::string("cannot start an HTTP transfer"));
   CURL* curl = handle.get();

@@ -23,8 +23,8 @@ struct CurlOptions {
 class CurlHttpClient final : public HttpClient {
  public:
   explicit CurlHttpClient(CurlOptions options);
-  std::expected<HttpHead, std::string> get(const std::string& url, std::uint64_t max_bytes,
-                                           const HttpHandlers& handlers) override;
+  Result<HttpHead> get(const std::string& url, std::uint64_t max_bytes,
+                       const HttpHandlers& handlers) override;
 
  private:
   CurlOptions options_;

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "base/result.h"
 
 namespace quib {
 
@@ -20,9 +21,9 @@ struct HttpHead {
 struct HttpHandlers {
   // Called once, with the final response (after redirects), before any body
   // chunk; an error ends the transfer and becomes its result.
-  std::function<std::expected<void, std::string>(const HttpHead&)> on_head;
+  std::function<Status(const HttpHead&)> on_head;
   // Called for each received chunk; an error ends the transfer likewise.
-  std::function<std::expected<void, std::string>(std::span<const char>)> on_body;
+  std::function<Status(std::span<const char>)> on_body;
 };
 
 class HttpClient {
@@ -31,8 +32,8 @@ class HttpClient {
   // GETs an https URL. Redirects are followed only to https, a few at most.
   // A body longer than `max_bytes` ends the transfer with an error. Returns
   // the final response's head, or a text saying what failed.
-  virtual std::expected<HttpHead, std::string> get(const std::string& url, std::uint64_t max_bytes,
-                                                   const HttpHandlers& handlers) = 0;
+  virtual Result<HttpHead> get(const std::string& url, std::uint64_t max_bytes,
+                               const HttpHandlers& handlers) = 0;
 };
 
 }  // namespace quib

@@ -3,10 +3,10 @@
 // release's installer in passive mode (windows_installer.cpp).
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <string>
 
+#include "base/result.h"
 #include "update/update_service.h"
 
 namespace quib {
@@ -16,9 +16,9 @@ class Installer {
   virtual ~Installer() = default;
   // Whether an installation could succeed at all, asked before anything is
   // downloaded (an executable in a folder the user cannot write).
-  virtual std::expected<void, std::string> ready() = 0;
+  virtual Status ready() = 0;
   // Installs the verified file. On failure what was installed is unchanged.
-  virtual std::expected<Installed, std::string> install(const std::filesystem::path& verified) = 0;
+  virtual Result<Installed> install(const std::filesystem::path& verified) = 0;
 };
 
 }  // namespace quib

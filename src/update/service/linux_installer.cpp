@@ -17,7 +17,7 @@ std::string system_error(const std::string& what) { return what + ": " + std::st
 // Owns a temporary file until it is renamed into place; removes it otherwise.
 class TemporaryFile {
  public:
-  static std::expected<TemporaryFile, std::string> beside(const std::filesystem::path& target) {
+  static Result<TemporaryFile> beside(const std::filesystem::path& target) {
     std::string pattern =
         (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -39,7 +39,7 @@ class TemporaryFile {
   int fd() const { return fd_; }
   const std::filesystem::path& path() const { return path_; }
 
-  std::expected<void, std::string> close_file() {
+  Status close_file() {
     int fd = std::exchange(fd_, -1);
     if (close(fd) != 0) return std::unexpected(system_error("cannot write " + path_.string()));
     return {};
@@ -53,7 +53,7 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
-std::expected<void, std::string> copy_into(int source, int target, const std::string& name) {
+Status copy_into(int source, int target, const std::string& name) {
   std::vector<char> buffer(64 * 1024);
   while (true) {
     ssize_t got = read(source, buffer.data(), buffer.size());
@@ -81,7 +81,7 @@ void sync_folder(const std::filesystem::path& folder) {
 LinuxInstaller::LinuxInstaller(std::filesystem::path executable)
     : executable_(std::move(executable)) {}
 
-std::expected<void, std::string> LinuxInstaller::ready() {
+Status LinuxInstaller::ready() {
   if (access(executable_.parent_path().c_str(), W_OK) != 0) {
     return std::unexpected("cannot update " + executable_.string() +
                            ": its folder is not writable (installed by the system?)");
@@ -89,13 +89,12 @@ std::expected<void, std::string> LinuxInstaller::ready() {
   return {};
 }
 
-std::expected<Installed, std::string> LinuxInstaller::install(
-    const std::filesystem::path& verified) {
+Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified) {
   struct stat current {};
   if (stat(executable_.c_str(), &current) != 0) {
     return std::unexpected(system_error("cannot read " + executable_.string()));
   }
-  if (auto writable = ready(); !writable) return std::unexpected(writable.error());
+  QUIB_TRY(ready());
 
   int source = open(verified.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return std::unexpected(system_error("cannot read the download"));
@@ -110,7 +109,7 @@ std::expected<Installed, std::string> LinuxInstaller::install(
   if (fchmod(temporary->fd(), current.st_mode & 07777) != 0 || fsync(temporary->fd()) != 0) {
     return std::unexpected(system_error("cannot write " + temporary->path().string()));
   }
-  if (auto closed = temporary->close_file(); !closed) return std::unexpected(closed.error());
+  QUIB_TRY(temporary->close_file());
   if (rename(temporary->path().c_str(), executable_.c_str()) != 0) {
     return std::unexpected(system_error("cannot replace " + executable_.string()));
   }
@@ -119,7 +118,7 @@ std::expected<Installed, std::string> LinuxInstaller::install(
   return Installed{executable_};
 }
 
-std::expected<std::filesystem::path, std::string> running_executable() {
+Result<std::filesystem::path> running_executable() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected("cannot find the running executable: " + error.message());

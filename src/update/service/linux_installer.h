@@ -14,14 +14,14 @@ namespace quib {
 class LinuxInstaller final : public Installer {
  public:
   explicit LinuxInstaller(std::filesystem::path executable);
-  std::expected<void, std::string> ready() override;
-  std::expected<Installed, std::string> install(const std::filesystem::path& verified) override;
+  Status ready() override;
+  Result<Installed> install(const std::filesystem::path& verified) override;
 
  private:
   std::filesystem::path executable_;
 };
 
 // The running program's executable (/proc/self/exe).
-std::expected<std::filesystem::path, std::string> running_executable();
+Result<std::filesystem::path> running_executable();
 
 }  // namespace quib

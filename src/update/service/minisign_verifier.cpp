@@ -59,7 +59,7 @@ struct MinisignSignature {
   std::array<std::uint8_t, 64> global_signature{};
 };
 
-std::expected<MinisignSignature, std::string> read_signature(std::string_view base64_text) {
+Result<MinisignSignature> read_signature(std::string_view base64_text) {
   const auto bad = [](const char* why) {
     return std::unexpected(std::string("invalid signature: ") + why);
   };
@@ -90,14 +90,13 @@ std::expected<MinisignSignature, std::string> read_signature(std::string_view ba
   return signature;
 }
 
-std::expected<Bytes, std::string> read_whole(const std::filesystem::path& path) {
+Result<Bytes> read_whole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected("cannot read " + path.string());
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::expected<std::array<std::uint8_t, 64>, std::string> blake2b_of(
-    const std::filesystem::path& path) {
+Result<std::array<std::uint8_t, 64>> blake2b_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected("cannot read " + path.string());
   crypto_generichash_state state;
@@ -123,7 +122,7 @@ bool verify_detached(const std::array<std::uint8_t, 64>& signature, const std::u
 
 }  // namespace
 
-std::expected<MinisignKey, std::string> read_minisign_key(std::string_view base64_text) {
+Result<MinisignKey> read_minisign_key(std::string_view base64_text) {
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium cannot start"));
   const auto bad = [](const char* why) {
     return std::unexpected(std::string("invalid public key: ") + why);
@@ -146,8 +145,8 @@ std::expected<MinisignKey, std::string> read_minisign_key(std::string_view base6
 MinisignVerifier::MinisignVerifier(std::string public_key_base64)
     : public_key_base64_(std::move(public_key_base64)) {}
 
-std::expected<std::string, std::string> MinisignVerifier::verify(const std::filesystem::path& file,
-                                                                 std::string_view signature_text) {
+Result<std::string> MinisignVerifier::verify(const std::filesystem::path& file,
+                                             std::string_view signature_text) {
   auto key = read_minisign_key(public_key_base64_);
   if (!key) return std::unexpected(key.error());
   auto signature = read_signature(signature_text);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "update/service/signature_verifier.h"
 
 namespace quib {
@@ -24,13 +25,13 @@ struct MinisignKey {
 };
 
 // Reads the base64 text of a public key file.
-std::expected<MinisignKey, std::string> read_minisign_key(std::string_view base64_text);
+Result<MinisignKey> read_minisign_key(std::string_view base64_text);
 
 class MinisignVerifier final : public SignatureVerifier {
  public:
   explicit MinisignVerifier(std::string public_key_base64);
-  std::expected<std::string, std::string> verify(const std::filesystem::path& file,
-                                                 std::string_view signature) override;
+  Result<std::string> verify(const std::filesystem::path& file,
+                             std::string_view signature) override;
 
  private:
   std::string public_key_base64_;

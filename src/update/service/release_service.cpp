@@ -37,50 +37,42 @@ class DownloadFile {
 ReleaseService::ReleaseService(ReleaseServiceConfig config, ReleaseServiceParts parts)
     : config_(std::move(config)), parts_(std::move(parts)) {}
 
-std::expected<std::optional<AvailableUpdate>, std::string> ReleaseService::check() {
-  auto running = parse_semver(config_.current_version);
-  if (!running) return std::unexpected(running.error());
+Result<std::optional<AvailableUpdate>> ReleaseService::check() {
+  QUIB_TRY_ASSIGN(const SemVer running, parse_semver(config_.current_version));
 
   std::string body;
   HttpHandlers handlers;
-  handlers.on_body = [&body](std::span<const char> chunk) -> std::expected<void, std::string> {
+  handlers.on_body = [&body](std::span<const char> chunk) -> Status {
     body.append(chunk.data(), chunk.size());
     return {};
   };
-  auto head = parts_.http->get(config_.endpoint, kMaxReleaseDocumentBytes, handlers);
-  if (!head) return std::unexpected(head.error());
-  if (head->status == 204) return std::optional<AvailableUpdate>();
-  if (!is_success(head->status)) return std::unexpected(status_failure(head->status));
+  QUIB_TRY_ASSIGN(const HttpHead head,
+                  parts_.http->get(config_.endpoint, kMaxReleaseDocumentBytes, handlers));
+  if (head.status == 204) return std::optional<AvailableUpdate>();
+  if (!is_success(head.status)) return std::unexpected(status_failure(head.status));
 
-  auto release = read_release_document(body, config_.target);
-  if (!release) return std::unexpected(release.error());
-  auto offered = parse_semver(release->version);
-  if (!offered) return std::unexpected(offered.error());
-  if (compare_semver(*offered, *running) <= 0) return std::optional<AvailableUpdate>();
-  return std::optional<AvailableUpdate>(std::move(*release));
+  QUIB_TRY_ASSIGN(AvailableUpdate release, read_release_document(body, config_.target));
+  QUIB_TRY_ASSIGN(const SemVer offered, parse_semver(release.version));
+  if (compare_semver(offered, running) <= 0) return std::optional<AvailableUpdate>();
+  return std::optional<AvailableUpdate>(std::move(release));
 }
 
-std::expected<Installed, std::string> ReleaseService::download_and_install(
-    const AvailableUpdate& update, const std::filesystem::path& cache_dir,
-    const DownloadProgress& progress) {
-  if (auto ready = parts_.installer->ready(); !ready) return std::unexpected(ready.error());
+Result<Installed> ReleaseService::download_and_install(const AvailableUpdate& update,
+                                                       const std::filesystem::path& cache_dir,
+                                                       const DownloadProgress& progress) {
+  QUIB_TRY(parts_.installer->ready());
   std::error_code error;
   std::filesystem::create_directories(cache_dir, error);
   if (error) return std::unexpected("cannot create " + cache_dir.string() + ": " + error.message());
   // One fixed name, removed whatever happens: nothing piles up in the cache.
   DownloadFile file(cache_dir / "release.download");
-  if (auto done = download(update, file.path(), progress); !done) {
-    return std::unexpected(done.error());
-  }
-  if (auto verified = verify(update, file.path()); !verified) {
-    return std::unexpected(verified.error());
-  }
+  QUIB_TRY(download(update, file.path(), progress));
+  QUIB_TRY(verify(update, file.path()));
   return parts_.installer->install(file.path());
 }
 
-std::expected<void, std::string> ReleaseService::download(const AvailableUpdate& update,
-                                                          const std::filesystem::path& path,
-                                                          const DownloadProgress& progress) {
+Status ReleaseService::download(const AvailableUpdate& update, const std::filesystem::path& path,
+                                const DownloadProgress& progress) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return std::unexpected("cannot write " + path.string());
 
@@ -88,7 +80,7 @@ std::expected<void, std::string> ReleaseService::download(const AvailableUpdate&
   std::uint64_t received = 0;
   const std::uint64_t cap = config_.max_download_bytes;
   HttpHandlers handlers;
-  handlers.on_head = [&](const HttpHead& head) -> std::expected<void, std::string> {
+  handlers.on_head = [&](const HttpHead& head) -> Status {
     if (!is_success(head.status)) return std::unexpected(status_failure(head.status));
     if (head.content_length && *head.content_length > cap) {
       return std::unexpected(std::string("release download too large"));
@@ -99,14 +91,14 @@ std::expected<void, std::string> ReleaseService::download(const AvailableUpdate&
   // The body is taken in chunks of one fixed size, however the network
   // cuts it, so progress steps do not depend on the connection.
   std::string pending;
-  auto take = [&](std::string_view chunk) -> std::expected<void, std::string> {
+  auto take = [&](std::string_view chunk) -> Status {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     if (!out) return std::unexpected("cannot write " + path.string());
     received += chunk.size();
     if (progress) progress(received, total);
     return {};
   };
-  handlers.on_body = [&](std::span<const char> chunk) -> std::expected<void, std::string> {
+  handlers.on_body = [&](std::span<const char> chunk) -> Status {
     pending.append(chunk.data(), chunk.size());
     std::size_t at = 0;
     for (; pending.size() - at >= kDownloadChunkBytes; at += kDownloadChunkBytes) {
@@ -117,9 +109,8 @@ std::expected<void, std::string> ReleaseService::download(const AvailableUpdate&
     pending.erase(0, at);
     return {};
   };
-  auto head = parts_.http->get(update.url, cap, handlers);
-  if (!head) return std::unexpected(head.error());
-  if (!is_success(head->status)) return std::unexpected(status_failure(head->status));
+  QUIB_TRY_ASSIGN(const HttpHead head, parts_.http->get(update.url, cap, handlers));
+  if (!is_success(head.status)) return std::unexpected(status_failure(head.status));
   if (!pending.empty()) {
     if (auto taken = take(pending); !taken) return taken;
   }
@@ -132,13 +123,11 @@ std::expected<void, std::string> ReleaseService::download(const AvailableUpdate&
   return {};
 }
 
-std::expected<void, std::string> ReleaseService::verify(const AvailableUpdate& update,
-                                                        const std::filesystem::path& file) {
-  auto trusted = parts_.verifier->verify(file, update.signature);
-  if (!trusted) return std::unexpected(trusted.error());
+Status ReleaseService::verify(const AvailableUpdate& update, const std::filesystem::path& file) {
+  QUIB_TRY_ASSIGN(const std::string trusted, parts_.verifier->verify(file, update.signature));
   // Our releases name their version in the signed comment: a signature of
   // another (older) release must not pass for this one.
-  if (auto signed_as = signed_version(*trusted); signed_as && *signed_as != update.version) {
+  if (auto signed_as = signed_version(trusted); signed_as && *signed_as != update.version) {
     return std::unexpected("signed version " + *signed_as + " does not match release version " +
                            update.version);
   }

@@ -31,17 +31,15 @@ class ReleaseService final : public UpdateService {
  public:
   ReleaseService(ReleaseServiceConfig config, ReleaseServiceParts parts);
 
-  std::expected<std::optional<AvailableUpdate>, std::string> check() override;
-  std::expected<Installed, std::string> download_and_install(
-      const AvailableUpdate& update, const std::filesystem::path& cache_dir,
-      const DownloadProgress& progress) override;
+  Result<std::optional<AvailableUpdate>> check() override;
+  Result<Installed> download_and_install(const AvailableUpdate& update,
+                                         const std::filesystem::path& cache_dir,
+                                         const DownloadProgress& progress) override;
 
  private:
-  std::expected<void, std::string> download(const AvailableUpdate& update,
-                                            const std::filesystem::path& path,
-                                            const DownloadProgress& progress);
-  std::expected<void, std::string> verify(const AvailableUpdate& update,
-                                          const std::filesystem::path& file);
+  Status download(const AvailableUpdate& update, const std::filesystem::path& path,
+                  const DownloadProgress& progress);
+  Status verify(const AvailableUpdate& update, const std::filesystem::path& file);
 
   ReleaseServiceConfig config_;
   ReleaseServiceParts parts_;

@@ -2,10 +2,11 @@
 // signature text and returns the signature's trusted comment.
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace quib {
 
@@ -14,8 +15,8 @@ class SignatureVerifier {
   virtual ~SignatureVerifier() = default;
   // The trusted comment when `signature` is a valid signature of the file's
   // bytes by the configured key; otherwise why not.
-  virtual std::expected<std::string, std::string> verify(const std::filesystem::path& file,
-                                                         std::string_view signature) = 0;
+  virtual Result<std::string> verify(const std::filesystem::path& file,
+                                     std::string_view signature) = 0;
 };
 
 }  // namespace quib

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "note_builders.h"
-#include "notifier/notifier.h"
+#include "notifier/note_queue.h"
 
 namespace quib {
 namespace {

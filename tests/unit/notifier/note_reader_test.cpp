@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "notifier/notifier.h"
+#include "notifier/note_reader.h"
 
 namespace quib {
 namespace {

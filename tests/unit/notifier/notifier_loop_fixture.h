@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "note_builders.h"
-#include "notifier/notifier.h"
+#include "notifier/note_queue.h"
 #include "notifier/notifier_loop.h"
 
 namespace quib::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_store.h"
+#include "settings/settings_file.h"
 #include "settings/strict_json.h"
 #include "settings_test_support.h"
 

@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/file_ops.h"
-#include "settings/settings_store.h"
+#include "settings/settings_file.h"
+#include "settings/settings_json.h"
 #include "settings_test_support.h"
 #include "shell/app.h"
-#include "shell/ignore.h"
+#include "shell/persist_settings.h"
 
 namespace quib {
 namespace {

@@ -5,7 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "settings/settings_store.h"
+#include "settings/settings.h"
+#include "settings/settings_json.h"
 #include "settings_test_support.h"
 
 namespace quib {

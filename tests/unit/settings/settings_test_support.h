@@ -13,7 +13,7 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "settings/settings_json.h"
 
 namespace quib {
 

@@ -6,9 +6,10 @@
 
 #include "platform/fake/fake_platform.h"
 #include "settings/config.h"
-#include "settings/settings_store.h"
+#include "settings/settings_json.h"
 #include "settings_test_support.h"
 #include "shell/app.h"
+#include "shell/settings_view.h"
 
 namespace quib {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/apply_settings.h"
+#include "shell/apply_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/commands.h"
+#include "shell/commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/host_locale.h"
 #include "test_app.h"
 
 namespace quib {

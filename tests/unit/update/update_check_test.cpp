@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "../shell/test_app.h"
-#include "settings/commands.h"
+#include "shell/commands.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 

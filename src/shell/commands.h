@@ -13,9 +13,9 @@ namespace quib {
 platform::Dispatch handle_command(App& app, platform::Invocation call);
 
 // Succeeds only for the settings window.
-std::expected<void, std::string> panel_only(const std::string& window_label);
+Status panel_only(const std::string& window_label);
 
 // The body of `open_external`: https URLs only, in the reader's normal form.
-platform::Result<platform::Json> open_external(App& app, const std::string& url);
+Result<Json> open_external(App& app, const std::string& url);
 
 }  // namespace quib

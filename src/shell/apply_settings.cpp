@@ -1,18 +1,20 @@
-#include "settings/apply_settings.h"
+#include "shell/apply_settings.h"
 
 #include <cmath>
 #include <limits>
 
 #include "notifier/notifier.h"
-#include "settings/settings_store.h"
+#include "settings/settings.h"
 #include "shell/click_through.h"
 #include "shell/main_thread.h"
+#include "shell/persist_settings.h"
+#include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 
 namespace quib {
 
-std::expected<Json, std::string> apply_settings(App& app, Settings candidate) {
+Result<Json> apply_settings(App& app, Settings candidate) {
   // clickThrough is taken as sent: only loading from the file resets it.
   Settings next = sanitize_settings(std::move(candidate));
   Settings old = app.state.settings.get();
@@ -22,14 +24,13 @@ std::expected<Json, std::string> apply_settings(App& app, Settings candidate) {
   if (next.locale) {
     // Decided on the main thread, where windows are built: another
     // set_settings may have built the window since this one looked.
-    auto shown = call_on_main(app.shell, [&app, &old, &next]() -> platform::Status {
+    QUIB_TRY(call_on_main(app.shell, [&app, &old, &next]() -> Status {
       if (!app.shell.window_exists(kCompanionLabel)) {
         return open_companion_window(app, *next.locale);
       }
       if (old.locale != next.locale) navigate_companion(app, *next.locale);
       return {};
-    });
-    if (!shown) return std::unexpected(shown.error());
+    }));
   }
 
   if (app.shell.window_exists(kCompanionLabel)) {

@@ -2,9 +2,9 @@
 // tray, click-through and note queue into line.
 #pragma once
 
-#include <expected>
 #include <string>
 
+#include "base/result.h"
 #include "settings/settings.h"
 #include "shell/app.h"
 
@@ -13,6 +13,6 @@ namespace quib {
 // Task pool (never the main thread: it waits for the main thread when it
 // has to build the companion window). Returns the settings view, or the
 // error text of a companion window that could not be built.
-std::expected<Json, std::string> apply_settings(App& app, Settings candidate);
+Result<Json> apply_settings(App& app, Settings candidate);
 
 }  // namespace quib
