@@ -21,28 +21,44 @@ packages=(
 # install Debian's when there is none.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
-# One query for all of them: a second run with nothing missing takes a moment.
-declare -A installed=()
-while read -r package status; do
-  [ "$status" = "install ok installed" ] && installed[$package]=1
-done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
-for package in "${packages[@]}"; do
-  [ -n "${installed[$package]:-}" ] || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Windows cross build and wine for its unit tests (scripts/test-windows.sh).
+# Optional: where they cannot be installed, that suite says it is skipped.
+cross_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# Prints the named packages that are not installed. One query for all of
+# them: a second run with nothing missing takes a moment.
+missing_of() {
+  local -A installed=()
+  local package status
+  while read -r package status; do
+    [ "$status" = "install ok installed" ] && installed[$package]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null || true)
+  for package in "$@"; do
+    [ -n "${installed[$package]:-}" ] || echo "$package"
+  done
+}
+apt_updated=
+apt_install() {
+  echo "installing: $*"
+  if [ -z "$apt_updated" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+((${#missing[@]} == 0)) || apt_install "${missing[@]}"
+mapfile -t missing < <(missing_of "${cross_packages[@]}")
+if ((${#missing[@]})) && ! apt_install "${missing[@]}"; then
+  echo "could not install ${missing[*]}: the Windows unit tests will be skipped"
 fi
 
 # Some end-to-end cases run under a comma-decimal locale; the tests' own
 # default stays C.UTF-8.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every suite: the unit tests
 # (ctest), the page tests, the page in Chromium and the URL differential
 # test (node), the concurrency
-# tests under ThreadSanitizer and the end-to-end tests of the real program.
+# tests under ThreadSanitizer, the unit tests built for Windows (under wine)
+# and the end-to-end tests of the real program.
 # Exits non-zero when any suite fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,7 @@ if [ -f scripts/tsan.sh ]; then
   suite "concurrency (ThreadSanitizer)" bash scripts/tsan.sh
 fi
 suite "fuzz targets (short run)" bash scripts/fuzz.sh
+suite "windows unit tests (mingw-w64, wine)" bash scripts/test-windows.sh
 bash scripts/build-next.sh >/dev/null || exit 1
 suite "end-to-end" env QUIB_BIN_NEXT="$PWD/build-next/quib-companion" QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 

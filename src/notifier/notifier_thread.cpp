@@ -1,7 +1,5 @@
 #include "notifier/notifier_thread.h"
 
-#include <pthread.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "notifier/notifier_loop.h"
+#include "notifier/thread_name.h"
 #include "notifier/wall_clock.h"
 #include "settings/config.h"
 
@@ -17,11 +16,6 @@ namespace {
 
 // Linux keeps 15 bytes of a thread's name (16 with the terminating zero).
 constexpr std::size_t kThreadNameBytes = 15;
-
-void name_this_thread(const std::string& name) {
-  // A name is a help for debuggers only; failing to set one changes nothing.
-  pthread_setname_np(pthread_self(), name.c_str());
-}
 
 }  // namespace
 

@@ -8,9 +8,11 @@
 // backend: GTK/WebKitGTK today (gtk/), a recording fake in tests (fake/).
 //
 // Threads: every call marked "main thread" must be made on the thread that
-// runs `Platform::run`. Calls marked "any thread" are handed to the main
-// thread by the backend itself when made elsewhere; their result then only
-// says that the request was queued.
+// runs `Platform::run`; elsewhere it fails with "main thread only". Calls
+// marked "any thread" are handed to the main thread when made elsewhere;
+// their result then only says that the request was queued. `Platform`
+// itself keeps these rules: its public calls are not virtual and reach the
+// backend through the protected hooks below, on the thread the rule names.
 #pragma once
 
 #include <cstdint>
@@ -134,8 +136,15 @@ struct Invocation {
 };
 
 enum class Dispatch { Handled, Declined };
-// Declined calls are answered by the backend with its unknown-command error.
+// Declined calls are answered with `unknown_command_error`.
 using CommandHandler = std::function<Dispatch(Invocation)>;
+
+// "unknown command: <command>"
+std::string unknown_command_error(std::string_view command);
+// "no window <label>"
+std::string no_window_error(std::string_view label);
+// What a main-thread call made on another thread fails with.
+inline constexpr std::string_view kMainThreadOnly = "main thread only";
 
 // ----- Tray --------------------------------------------------------------------
 
@@ -192,65 +201,125 @@ class Platform {
   // first; when another instance already runs, signals it and returns 0
   // without calling `setup`. A failed setup closes every window, writes the
   // error text and a line feed to standard error and returns 1.
-  virtual int run(const AppIdentity& identity, SetupHandler setup) = 0;
+  int run(const AppIdentity& identity, SetupHandler setup);
   // Ends the event loop; `run` returns `code`. Any thread.
-  virtual void quit(int code) = 0;
+  void quit(int code);
   // Ends the event loop as `quit(0)` does, then replaces this process with
   // `executable` (no arguments, same environment) once the single-instance
   // guard is released. Any thread.
-  virtual void restart(const std::filesystem::path& executable) = 0;
+  void restart(const std::filesystem::path& executable);
 
   // Called in the running instance when the program is started again.
-  virtual void set_second_instance_handler(std::function<void()> handler) = 0;
+  void set_second_instance_handler(std::function<void()> handler);  // before run
 
   // --- paths (any thread)
-  virtual Result<std::filesystem::path> config_dir() = 0;
+  Result<std::filesystem::path> config_dir();
   // The per-user cache folder of the application (may not exist yet).
-  virtual Result<std::filesystem::path> cache_dir() = 0;
+  Result<std::filesystem::path> cache_dir();
 
   // --- windows
-  virtual Status create_window(const WindowOptions& options) = 0;                // main thread
-  virtual bool window_exists(std::string_view label) = 0;                        // any thread
-  virtual Status show(std::string_view label) = 0;                               // any thread
-  virtual Status hide(std::string_view label) = 0;                               // any thread
-  virtual Status focus(std::string_view label) = 0;                              // any thread
-  virtual Status unminimize(std::string_view label) = 0;                         // any thread
-  virtual Status set_always_on_top(std::string_view label, bool on) = 0;         // any thread
-  virtual Status set_ignore_cursor_events(std::string_view label, bool on) = 0;  // any thread
-  virtual Status navigate(std::string_view label, const std::string& url) = 0;   // any thread
-  // Runs a script in the page's top frame; its result is dropped. Any thread.
-  virtual Status eval_script(std::string_view label, const std::string& script) = 0;
-  virtual Result<bool> is_visible(std::string_view label) = 0;    // main thread
-  virtual Result<bool> is_minimized(std::string_view label) = 0;  // main thread
+  Status create_window(const WindowOptions& options);  // main thread
+  bool window_exists(std::string_view label);          // any thread
+  // Any thread; elsewhere than on the main thread they fail at once only
+  // when there is no such window.
+  Status show(std::string_view label);
+  Status hide(std::string_view label);
+  Status focus(std::string_view label);
+  Status unminimize(std::string_view label);
+  Status set_always_on_top(std::string_view label, bool on);
+  Status set_ignore_cursor_events(std::string_view label, bool on);
+  Status navigate(std::string_view label, const std::string& url);
+  // Runs a script in the page's top frame; its result is dropped.
+  Status eval_script(std::string_view label, const std::string& script);
+  Result<bool> is_visible(std::string_view label);    // main thread
+  Result<bool> is_minimized(std::string_view label);  // main thread
 
   // --- bridge
-  virtual void set_command_handler(CommandHandler handler) = 0;  // before run
+  void set_command_handler(CommandHandler handler);  // before run
   // Sends an event to every page that has the bridge. Any thread.
-  virtual Status emit(const std::string& event, const Json& payload) = 0;
+  Status emit(const std::string& event, const Json& payload);
 
   // --- tray (main thread for create; any thread for updates)
-  virtual Status create_tray(const TrayOptions& options) = 0;
-  virtual Status set_tray_item_label(const std::string& item_id, const std::string& label) = 0;
-  virtual Status set_tray_item_checked(const std::string& item_id, bool checked) = 0;
+  Status create_tray(const TrayOptions& options);
+  Status set_tray_item_label(const std::string& item_id, const std::string& label);
+  Status set_tray_item_checked(const std::string& item_id, bool checked);
 
-  // --- global shortcuts (main thread)
-  virtual void set_shortcut_handler(ShortcutHandler handler) = 0;  // before run
-  virtual Status register_shortcut(const Shortcut& shortcut) = 0;
+  // --- global shortcuts
+  void set_shortcut_handler(ShortcutHandler handler);  // before run
+  Status register_shortcut(const Shortcut& shortcut);  // main thread
 
   // --- desktop notifications: returns once the request is handed over;
   // never blocks for long. Any thread.
-  virtual Status show_notification(const std::string& title, const std::string& body) = 0;
+  Status show_notification(const std::string& title, const std::string& body);
 
   // --- external opener: the desktop's default handler for the URL, which
   // is passed as one argument and never through a shell. Any thread.
-  virtual Status open_url(const std::string& url) = 0;
+  Status open_url(const std::string& url);
 
   // --- window state: saves size and position of the kept windows. Main thread.
-  virtual Status save_window_state() = 0;
+  Status save_window_state();
 
   // --- work hand-off (any thread)
-  virtual void spawn_task(std::function<void()> task) = 0;   // on the task pool
-  virtual void run_on_main(std::function<void()> work) = 0;  // on the main thread
+  void spawn_task(std::function<void()> task);   // on the task pool
+  void run_on_main(std::function<void()> work);  // on the main thread, never at once
+
+ protected:
+  // Hands a page's call to the command handler; a declined call, or one
+  // made before there is a handler, is answered with the unknown-command
+  // error. For the backend's bridge, on the main thread.
+  void dispatch_call(Invocation call);
+
+  // --- the backend's hooks. Those marked "main thread" are only ever
+  // called there; the others on any thread.
+  virtual bool is_main_thread() const = 0;
+  // Queues `work` for the main thread. A desktop backend never runs it
+  // before returning; the fake may (see fake_platform.h).
+  virtual void post_to_main(std::function<void()> work) = 0;
+
+  virtual int run_impl(const AppIdentity& identity, SetupHandler setup) = 0;
+  virtual void quit_impl(int code) = 0;                                    // main thread
+  virtual void restart_impl(const std::filesystem::path& executable) = 0;  // main thread
+  virtual void set_second_instance_handler_impl(std::function<void()> handler) = 0;
+  virtual Result<std::filesystem::path> config_dir_impl() = 0;
+  virtual Result<std::filesystem::path> cache_dir_impl() = 0;
+
+  // Main thread, but `window_exists_impl`.
+  virtual Status create_window_impl(const WindowOptions& options) = 0;
+  virtual bool window_exists_impl(std::string_view label) = 0;
+  virtual Status show_impl(std::string_view label) = 0;
+  virtual Status hide_impl(std::string_view label) = 0;
+  virtual Status focus_impl(std::string_view label) = 0;
+  virtual Status unminimize_impl(std::string_view label) = 0;
+  virtual Status set_always_on_top_impl(std::string_view label, bool on) = 0;
+  virtual Status set_ignore_cursor_events_impl(std::string_view label, bool on) = 0;
+  virtual Status navigate_impl(std::string_view label, const std::string& url) = 0;
+  virtual Status eval_script_impl(std::string_view label, const std::string& script) = 0;
+  virtual Result<bool> is_visible_impl(std::string_view label) = 0;
+  virtual Result<bool> is_minimized_impl(std::string_view label) = 0;
+
+  virtual Status emit_impl(const std::string& event, const Json& payload) = 0;  // main thread
+
+  // Main thread.
+  virtual Status create_tray_impl(const TrayOptions& options) = 0;
+  virtual Status set_tray_item_label_impl(const std::string& item_id, const std::string& label) = 0;
+  virtual Status set_tray_item_checked_impl(const std::string& item_id, bool checked) = 0;
+
+  virtual void set_shortcut_handler_impl(ShortcutHandler handler) = 0;
+  virtual Status register_shortcut_impl(const Shortcut& shortcut) = 0;  // main thread
+
+  virtual Status show_notification_impl(const std::string& title, const std::string& body) = 0;
+  virtual Status open_url_impl(const std::string& url) = 0;
+  virtual Status save_window_state_impl() = 0;  // main thread
+  virtual void spawn_task_impl(std::function<void()> task) = 0;
+
+ private:
+  // Runs `call` at once on the main thread; elsewhere queues it there.
+  Status on_main(std::function<Status()> call);
+  // As `on_main`, but a window that does not exist fails at once.
+  Status on_window(std::string_view label, std::function<Status(std::string_view)> call);
+  Status main_thread_only() const;
+
+  CommandHandler command_handler_;
 };
 
 }  // namespace quib::platform

@@ -16,8 +16,9 @@ inline constexpr std::string_view kProductName = "Quib Companion";
 extern const std::string_view kVersion;
 inline constexpr std::string_view kApplicationId = "app.quib.companion";
 inline constexpr std::string_view kPackageName = "quib-companion";
-// Operating system family reported in the settings view.
-inline constexpr std::string_view kPlatformName = "linux";
+// Operating system family reported in the settings view and named in the
+// update target: "linux" or "windows", picked in CMakeLists.txt.
+inline constexpr std::string_view kPlatformName = build::kPlatformName;
 
 inline constexpr std::string_view kSiteOrigin = build::kSiteOrigin;
 inline constexpr std::string_view kUpdatePublicKey = build::kUpdatePublicKey;

@@ -1,52 +1,12 @@
+// The platform-independent part of the file operations: the replaceable
+// instance and the folder creation. The rest is in file_ops_<platform>.cpp.
 #include "settings/file_ops.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <system_error>
-#include <utility>
 
 namespace quib {
 namespace {
-
-// Owns one open file descriptor.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes now so that a late write error (reported by close) is seen.
-  int close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
-std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
-  std::string text(what);
-  text += ' ';
-  text += path.string();
-  text += ": ";
-  text += std::system_category().message(error);
-  return text;
-}
-
-std::string failure(std::string_view what, const std::filesystem::path& path) {
-  return failure(what, path, errno);
-}
 
 FileOps& system_file_ops() {
   static FileOps ops;
@@ -57,75 +17,22 @@ std::atomic<FileOps*> current_ops{nullptr};
 
 }  // namespace
 
-std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path,
-                                                           std::size_t max_bytes) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.valid()) return std::unexpected(failure("open", path));
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return std::unexpected(failure("read", path));
-  if (!S_ISREG(status.st_mode)) {
-    return std::unexpected("read " + path.string() + ": not a regular file");
-  }
-  std::string bytes;
-  char buffer[16384];
-  while (true) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count == 0) return bytes;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(failure("read", path));
-    }
-    // Checked while reading: the file may grow after the size was taken.
-    if (bytes.size() + static_cast<std::size_t>(count) > max_bytes) {
-      return std::unexpected("read " + path.string() + ": larger than " +
-                             std::to_string(max_bytes) + " bytes");
-    }
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+std::string file_failure(std::string_view what, const std::filesystem::path& path,
+                         std::string_view reason) {
+  // UTF-8 on every platform (Windows keeps paths in UTF-16).
+  const std::u8string path_text = path.u8string();
+  std::string text(what);
+  text += ' ';
+  text.append(path_text.begin(), path_text.end());
+  text += ": ";
+  text += reason;
+  return text;
 }
 
 FileStatus FileOps::create_folders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return std::unexpected(failure("create folder", folder, error.value()));
-  return {};
-}
-
-FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  UniqueFd file(::open(path.c_str(), kFlags, 0666));
-  // Something is in the way: a file left by a save that failed, or a link
-  // that would make this write land elsewhere. Unlinking removes the link
-  // itself; if another one appears meanwhile, the second open fails too.
-  if (!file.valid() && errno == EEXIST) {
-    if (::unlink(path.c_str()) != 0) return std::unexpected(failure("remove", path));
-    file.reset(::open(path.c_str(), kFlags, 0666));
-  }
-  if (!file.valid()) return std::unexpected(failure("create", path));
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(file.get(), bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(failure("write", path));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  if (::fsync(file.get()) != 0) return std::unexpected(failure("flush", path));
-  if (file.close() != 0) return std::unexpected(failure("close", path));
-  return {};
-}
-
-FileStatus FileOps::rename_file(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(failure("rename", from));
-  return {};
-}
-
-FileStatus FileOps::sync_folder(const std::filesystem::path& folder) {
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return std::unexpected(failure("open folder", folder));
-  if (::fsync(dir.get()) != 0) return std::unexpected(failure("flush folder", folder));
+  if (error) return std::unexpected(file_failure("create folder", folder, error.message()));
   return {};
 }
 

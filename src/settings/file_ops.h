@@ -1,5 +1,7 @@
 // The few file operations the settings file needs, behind one seam so that a
-// test can make a write or a rename fail without root or a full disk.
+// test can make a write or a rename fail without root or a full disk. The
+// system calls sit in one file per platform (file_ops_posix.cpp,
+// file_ops_windows.cpp), picked in CMakeLists.txt.
 #pragma once
 
 #include <expected>
@@ -35,8 +37,14 @@ class FileOps {
   virtual FileStatus rename_file(const std::filesystem::path& from,
                                  const std::filesystem::path& to);
   // Flushes the folder's entries (a rename just made in it) to the disk.
+  // Windows has no such call: its rename is written through instead.
   virtual FileStatus sync_folder(const std::filesystem::path& folder);
 };
+
+// "<what> <path>: <reason>", the form of every failure above. For the
+// per-platform files.
+std::string file_failure(std::string_view what, const std::filesystem::path& path,
+                         std::string_view reason);
 
 // The operations in use: the system's unless a test replaced them. Any thread.
 FileOps& file_ops();

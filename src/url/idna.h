@@ -1,7 +1,7 @@
 // The seam between the host parser and the library that does the Unicode work
 // of internationalized domain names. One source file implements it per
-// platform (idna_icu.cpp here; a Windows build may bring its own), chosen in
-// CMakeLists.txt.
+// platform, chosen in CMakeLists.txt: idna_icu.cpp on Linux,
+// idna_unavailable.cpp on Windows for now (see docs/windows.md).
 #pragma once
 
 #include <optional>
@@ -18,5 +18,10 @@ namespace quib::url {
 // may still hold characters a host may not contain: the caller checks those.
 // May be called from any thread.
 std::optional<std::string> uts46_to_ascii(std::string_view domain);
+
+// False where the build has no IDNA library: uts46_to_ascii then refuses
+// every domain it is given, so hosts with Unicode or punycode labels are
+// invalid while plain ASCII hosts (which never reach it) work.
+bool idna_available();
 
 }  // namespace quib::url

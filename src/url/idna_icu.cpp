@@ -34,6 +34,8 @@ constexpr std::uint32_t kIgnoredErrors =
 
 }  // namespace
 
+bool idna_available() { return true; }
+
 std::optional<std::string> uts46_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46_instance();
   if (idna == nullptr || domain.size() > INT32_MAX / 4) return std::nullopt;

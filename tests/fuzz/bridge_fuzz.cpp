@@ -6,13 +6,13 @@
 
 #include "fuzz_check.h"
 #include "notifier/note_reader.h"
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 #include "settings/settings.h"
 #include "settings/settings_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto call = quib::platform::gtk::parse_bridge_call(text);
+  auto call = quib::platform::parse_bridge_call(text);
   if (!call) return 0;
   FUZZ_CHECK(call->args.is_object());
   if (auto settings = call->args.find("settings"); settings != call->args.end()) {
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quib::read_notes(*notes);
   }
   // The answer to the page carries values like these back.
-  quib::platform::gtk::json_text(call->args);
+  quib::platform::json_text(call->args);
   return 0;
 }

@@ -2,35 +2,70 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace quib::platform {
 
-void FakePlatform::drain() {
-  for (;;) {
-    std::function<void()> next;
-    {
-      std::lock_guard lock(mutex);
-      if (queue_.empty()) return;
-      next = std::move(queue_.front());
+bool FakePlatform::is_main_thread() const {
+  return std::this_thread::get_id() == main_thread_ && !in_task_;
+}
+
+void FakePlatform::post_to_main(std::function<void()> work) {
+  if (std::this_thread::get_id() == main_thread_) {
+    run_as_main(work);
+    return;
+  }
+  std::lock_guard lock(mutex);
+  main_queue_.push_back(std::move(work));
+}
+
+void FakePlatform::run_as_main(const std::function<void()>& work) {
+  const bool task_waits = std::exchange(in_task_, false);
+  if (before_main_work) before_main_work();
+  work();
+  in_task_ = task_waits;
+}
+
+bool FakePlatform::run_next() {
+  std::function<void()> work;
+  std::function<void()> task;
+  {
+    std::lock_guard lock(mutex);
+    if (!main_queue_.empty()) {
+      work = std::move(main_queue_.front());
+      main_queue_.pop_front();
+    } else if (!queue_.empty()) {
+      task = std::move(queue_.front());
       queue_.pop_front();
+    } else {
+      return false;
     }
-    next();
+  }
+  if (work) {
+    run_as_main(work);
+  } else {
+    in_task_ = true;
+    task();
+    in_task_ = false;
+  }
+  return true;
+}
+
+void FakePlatform::drain() {
+  while (run_next()) {
   }
 }
 
 std::optional<Result<Json>> FakePlatform::invoke(const std::string& window_label,
                                                  const std::string& command, Json args) {
   auto answer = std::make_shared<std::optional<Result<Json>>>();
-  Invocation call{command, window_label, std::move(args),
-                  [answer](Result<Json> result) { *answer = std::move(result); }};
-  if (!command_handler || command_handler(std::move(call)) == Dispatch::Declined) {
-    return std::unexpected(std::string(kUnknownCommand));
-  }
+  dispatch_call({command, window_label, std::move(args),
+                 [answer](Result<Json> result) { *answer = std::move(result); }});
   drain();
   return *answer;
 }
 
-int FakePlatform::run(const AppIdentity&, SetupHandler setup) {
+int FakePlatform::run_impl(const AppIdentity&, SetupHandler setup) {
   if (auto status = setup(); !status) {
     std::fputs((status.error() + "\n").c_str(), stderr);
     windows.clear();
@@ -40,31 +75,31 @@ int FakePlatform::run(const AppIdentity&, SetupHandler setup) {
   return quit_code.value_or(0);
 }
 
-void FakePlatform::quit(int code) {
+void FakePlatform::quit_impl(int code) {
   std::lock_guard lock(mutex);
   calls.push_back("quit " + std::to_string(code));
   quit_code = code;
 }
 
-void FakePlatform::restart(const std::filesystem::path& executable) {
+void FakePlatform::restart_impl(const std::filesystem::path& executable) {
   std::lock_guard lock(mutex);
   calls.push_back("restart " + executable.string());
   restarted_with = executable;
   quit_code = 0;
 }
 
-void FakePlatform::set_second_instance_handler(std::function<void()> handler) {
+void FakePlatform::set_second_instance_handler_impl(std::function<void()> handler) {
   second_instance_handler = std::move(handler);
 }
 
-Result<std::filesystem::path> FakePlatform::config_dir() {
+Result<std::filesystem::path> FakePlatform::config_dir_impl() {
   if (fail_config_dir) return std::unexpected(std::string("no configuration folder"));
   return config_directory;
 }
 
-Result<std::filesystem::path> FakePlatform::cache_dir() { return cache_directory; }
+Result<std::filesystem::path> FakePlatform::cache_dir_impl() { return cache_directory; }
 
-Status FakePlatform::create_window(const WindowOptions& options) {
+Status FakePlatform::create_window_impl(const WindowOptions& options) {
   std::lock_guard lock(mutex);
   calls.push_back("create " + options.label);
   if (fail_create_window.contains(options.label)) {
@@ -82,7 +117,7 @@ Status FakePlatform::create_window(const WindowOptions& options) {
   return {};
 }
 
-bool FakePlatform::window_exists(std::string_view label) {
+bool FakePlatform::window_exists_impl(std::string_view label) {
   std::lock_guard lock(mutex);
   return windows.contains(label);
 }
@@ -97,37 +132,37 @@ Status FakePlatform::window_call(std::string_view label, const std::string& what
   return {};
 }
 
-Status FakePlatform::show(std::string_view label) {
+Status FakePlatform::show_impl(std::string_view label) {
   return window_call(label, "show", [](Window& w) { w.visible = true; });
 }
-Status FakePlatform::hide(std::string_view label) {
+Status FakePlatform::hide_impl(std::string_view label) {
   return window_call(label, "hide", [](Window& w) {
     w.visible = false;
     w.focused = false;
   });
 }
-Status FakePlatform::focus(std::string_view label) {
+Status FakePlatform::focus_impl(std::string_view label) {
   return window_call(label, "focus", [](Window& w) { w.focused = true; });
 }
-Status FakePlatform::unminimize(std::string_view label) {
+Status FakePlatform::unminimize_impl(std::string_view label) {
   return window_call(label, "unminimize", [](Window& w) { w.minimized = false; });
 }
-Status FakePlatform::set_always_on_top(std::string_view label, bool on) {
+Status FakePlatform::set_always_on_top_impl(std::string_view label, bool on) {
   return window_call(label, on ? "on-top" : "not-on-top",
                      [on](Window& w) { w.always_on_top = on; });
 }
-Status FakePlatform::set_ignore_cursor_events(std::string_view label, bool on) {
+Status FakePlatform::set_ignore_cursor_events_impl(std::string_view label, bool on) {
   return window_call(label, on ? "ignore-cursor" : "take-cursor",
                      [on](Window& w) { w.ignore_cursor = on; });
 }
-Status FakePlatform::navigate(std::string_view label, const std::string& url) {
+Status FakePlatform::navigate_impl(std::string_view label, const std::string& url) {
   return window_call(label, "navigate", [&url](Window& w) { w.url = url; });
 }
-Status FakePlatform::eval_script(std::string_view label, const std::string& script) {
+Status FakePlatform::eval_script_impl(std::string_view label, const std::string& script) {
   return window_call(label, "eval", [&script](Window& w) { w.scripts.push_back(script); });
 }
 
-Result<bool> FakePlatform::is_visible(std::string_view label) {
+Result<bool> FakePlatform::is_visible_impl(std::string_view label) {
   std::lock_guard lock(mutex);
   auto found = windows.find(label);
   if (fail_visible_query || found == windows.end()) {
@@ -136,7 +171,7 @@ Result<bool> FakePlatform::is_visible(std::string_view label) {
   return found->second.visible;
 }
 
-Result<bool> FakePlatform::is_minimized(std::string_view label) {
+Result<bool> FakePlatform::is_minimized_impl(std::string_view label) {
   std::lock_guard lock(mutex);
   auto found = windows.find(label);
   if (fail_minimized_query || found == windows.end()) {
@@ -145,17 +180,13 @@ Result<bool> FakePlatform::is_minimized(std::string_view label) {
   return found->second.minimized;
 }
 
-void FakePlatform::set_command_handler(CommandHandler handler) {
-  command_handler = std::move(handler);
-}
-
-Status FakePlatform::emit(const std::string& event, const Json& payload) {
+Status FakePlatform::emit_impl(const std::string& event, const Json& payload) {
   std::lock_guard lock(mutex);
   events.push_back({event, payload});
   return {};
 }
 
-Status FakePlatform::create_tray(const TrayOptions& options) {
+Status FakePlatform::create_tray_impl(const TrayOptions& options) {
   std::lock_guard lock(mutex);
   calls.push_back("create tray");
   if (fail_tray) return std::unexpected(std::string("no tray host"));
@@ -168,25 +199,26 @@ Status FakePlatform::create_tray(const TrayOptions& options) {
   return {};
 }
 
-Status FakePlatform::set_tray_item_label(const std::string& item_id, const std::string& label) {
+Status FakePlatform::set_tray_item_label_impl(const std::string& item_id,
+                                              const std::string& label) {
   std::lock_guard lock(mutex);
   if (!tray) return std::unexpected(std::string("no tray"));
   tray_labels[item_id] = label;
   return {};
 }
 
-Status FakePlatform::set_tray_item_checked(const std::string& item_id, bool checked) {
+Status FakePlatform::set_tray_item_checked_impl(const std::string& item_id, bool checked) {
   std::lock_guard lock(mutex);
   if (!tray) return std::unexpected(std::string("no tray"));
   tray_checks[item_id] = checked;
   return {};
 }
 
-void FakePlatform::set_shortcut_handler(ShortcutHandler handler) {
+void FakePlatform::set_shortcut_handler_impl(ShortcutHandler handler) {
   shortcut_handler = std::move(handler);
 }
 
-Status FakePlatform::register_shortcut(const Shortcut& shortcut) {
+Status FakePlatform::register_shortcut_impl(const Shortcut& shortcut) {
   std::lock_guard lock(mutex);
   if (fail_shortcut.contains(shortcut.id)) {
     return std::unexpected(std::string("already taken by another program"));
@@ -195,14 +227,14 @@ Status FakePlatform::register_shortcut(const Shortcut& shortcut) {
   return {};
 }
 
-Status FakePlatform::show_notification(const std::string& title, const std::string& body) {
+Status FakePlatform::show_notification_impl(const std::string& title, const std::string& body) {
   std::lock_guard lock(mutex);
   if (fail_notification) return std::unexpected(std::string("no notification server"));
   notifications.push_back({title, body});
   return {};
 }
 
-Status FakePlatform::open_url(const std::string& url) {
+Status FakePlatform::open_url_impl(const std::string& url) {
   std::lock_guard lock(mutex);
   calls.push_back("open " + url);
   if (fail_open_url) return std::unexpected(std::string("no handler for the URL"));
@@ -210,26 +242,15 @@ Status FakePlatform::open_url(const std::string& url) {
   return {};
 }
 
-Status FakePlatform::save_window_state() {
+Status FakePlatform::save_window_state_impl() {
   std::lock_guard lock(mutex);
   ++window_state_saves;
   return {};
 }
 
-void FakePlatform::spawn_task(std::function<void()> task) {
+void FakePlatform::spawn_task_impl(std::function<void()> task) {
   std::lock_guard lock(mutex);
   queue_.push_back(std::move(task));
-}
-
-// The calling thread stands in for the main thread, so work handed over by
-// a task that then waits for it completes inside `drain`.
-void FakePlatform::run_on_main(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex);
-    calls.push_back("run on main");
-  }
-  if (before_main_work) before_main_work();
-  work();
 }
 
 FakePlatform::Window* FakePlatform::window(std::string_view label) {

@@ -1,7 +1,15 @@
 // A platform for unit tests: records every call, lets a test script the
 // answers, and runs tasks only when the test drains them, so a test decides
-// when "the task pool" runs. Work handed to "the main thread" runs at once
-// on the calling thread.
+// when "the task pool" runs. It sits behind the same front as the real
+// backend, so the thread rules and their texts hold here too.
+//
+// Threads: the thread that built the fake is its main thread. A task runs
+// on that thread too, inside `drain`, but counts as off the main thread
+// while it runs: its main-thread calls fail and its hand-offs run at once,
+// as the main thread that serves them while the task waits. Work the main
+// thread hands to itself (`run_on_main`) runs at once as well, so logic that
+// waits for it may be called straight from a test. Work handed over from
+// another thread waits in a queue until the main thread drains.
 #pragma once
 
 #include <deque>
@@ -9,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -66,59 +75,68 @@ class FakePlatform final : public Platform {
   int window_state_saves = 0;
   std::optional<int> quit_code;
   std::optional<std::filesystem::path> restarted_with;
-  CommandHandler command_handler;
   ShortcutHandler shortcut_handler;
   std::function<void()> second_instance_handler;
 
   // --- driving
-  // Runs queued tasks until none is left.
+  // Runs the work handed to the main thread and the queued tasks until
+  // neither is left. Main thread.
   void drain();
-  // Sends one page call as the web view would; returns the reply, if any
-  // arrived during the call and the drain after it.
+  // Sends one page call as the web view would, on the main thread; returns
+  // the reply, if any arrived during the call and the drain after it.
   std::optional<Result<Json>> invoke(const std::string& window_label, const std::string& command,
                                      Json args);
-  // What a declined invocation is answered with.
-  static constexpr const char* kUnknownCommand = "unknown command";
-
-  // --- Platform
-  int run(const AppIdentity& identity, SetupHandler setup) override;
-  void quit(int code) override;
-  void restart(const std::filesystem::path& executable) override;
-  void set_second_instance_handler(std::function<void()> handler) override;
-  Result<std::filesystem::path> config_dir() override;
-  Result<std::filesystem::path> cache_dir() override;
-  Status create_window(const WindowOptions& options) override;
-  bool window_exists(std::string_view label) override;
-  Status show(std::string_view label) override;
-  Status hide(std::string_view label) override;
-  Status focus(std::string_view label) override;
-  Status unminimize(std::string_view label) override;
-  Status set_always_on_top(std::string_view label, bool on) override;
-  Status set_ignore_cursor_events(std::string_view label, bool on) override;
-  Status navigate(std::string_view label, const std::string& url) override;
-  Status eval_script(std::string_view label, const std::string& script) override;
-  Result<bool> is_visible(std::string_view label) override;
-  Result<bool> is_minimized(std::string_view label) override;
-  void set_command_handler(CommandHandler handler) override;
-  Status emit(const std::string& event, const Json& payload) override;
-  Status create_tray(const TrayOptions& options) override;
-  Status set_tray_item_label(const std::string& item_id, const std::string& label) override;
-  Status set_tray_item_checked(const std::string& item_id, bool checked) override;
-  void set_shortcut_handler(ShortcutHandler handler) override;
-  Status register_shortcut(const Shortcut& shortcut) override;
-  Status show_notification(const std::string& title, const std::string& body) override;
-  Status open_url(const std::string& url) override;
-  Status save_window_state() override;
-  void spawn_task(std::function<void()> task) override;
-  void run_on_main(std::function<void()> work) override;
 
   // Test helpers over the recorded state.
   Window* window(std::string_view label);
   std::vector<std::string> calls_on(std::string_view label) const;
 
+ protected:
+  bool is_main_thread() const override;
+  void post_to_main(std::function<void()> work) override;
+
+  int run_impl(const AppIdentity& identity, SetupHandler setup) override;
+  void quit_impl(int code) override;
+  void restart_impl(const std::filesystem::path& executable) override;
+  void set_second_instance_handler_impl(std::function<void()> handler) override;
+  Result<std::filesystem::path> config_dir_impl() override;
+  Result<std::filesystem::path> cache_dir_impl() override;
+  Status create_window_impl(const WindowOptions& options) override;
+  bool window_exists_impl(std::string_view label) override;
+  Status show_impl(std::string_view label) override;
+  Status hide_impl(std::string_view label) override;
+  Status focus_impl(std::string_view label) override;
+  Status unminimize_impl(std::string_view label) override;
+  Status set_always_on_top_impl(std::string_view label, bool on) override;
+  Status set_ignore_cursor_events_impl(std::string_view label, bool on) override;
+  Status navigate_impl(std::string_view label, const std::string& url) override;
+  Status eval_script_impl(std::string_view label, const std::string& script) override;
+  Result<bool> is_visible_impl(std::string_view label) override;
+  Result<bool> is_minimized_impl(std::string_view label) override;
+  Status emit_impl(const std::string& event, const Json& payload) override;
+  Status create_tray_impl(const TrayOptions& options) override;
+  Status set_tray_item_label_impl(const std::string& item_id, const std::string& label) override;
+  Status set_tray_item_checked_impl(const std::string& item_id, bool checked) override;
+  void set_shortcut_handler_impl(ShortcutHandler handler) override;
+  Status register_shortcut_impl(const Shortcut& shortcut) override;
+  Status show_notification_impl(const std::string& title, const std::string& body) override;
+  Status open_url_impl(const std::string& url) override;
+  Status save_window_state_impl() override;
+  void spawn_task_impl(std::function<void()> task) override;
+
  private:
   Status window_call(std::string_view label, const std::string& what,
                      const std::function<void(Window&)>& change);
+  // Runs `work` as the main thread: not as a task, after `before_main_work`.
+  void run_as_main(const std::function<void()>& work);
+  // One piece of work handed over from another thread, or one task, if
+  // any; false when both queues are empty.
+  bool run_next();
+
+  const std::thread::id main_thread_ = std::this_thread::get_id();
+  // Whether a task runs now; read and written on the main thread only.
+  bool in_task_ = false;
+  std::deque<std::function<void()>> main_queue_;
   std::deque<std::function<void()>> queue_;
 };
 

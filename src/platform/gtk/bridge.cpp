@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 #include "platform/gtk/page_assets.h"
 
 namespace quib::platform::gtk {
@@ -133,11 +133,8 @@ void Bridge::dispatch(const std::string& label, JSCValue* message,
   }
   std::string command = call->command;
   auto pending = PendingReply::make(main_, reply, jsc_value_get_context(message), command);
-  Invocation invocation{command, label, std::move(call->args),
-                        [pending](Result<Json> result) { pending->complete(std::move(result)); }};
-  if (!handler_ || handler_(std::move(invocation)) == Dispatch::Declined) {
-    pending->complete(std::unexpected(unknown_command_error(command)));
-  }
+  dispatch_({command, label, std::move(call->args),
+             [pending](Result<Json> result) { pending->complete(std::move(result)); }});
 }
 
 }  // namespace quib::platform::gtk

@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/gtk/glib_ptr.h"
@@ -19,10 +20,12 @@ inline constexpr const char* kBridgeWorld = "quib";
 
 class Bridge {
  public:
-  explicit Bridge(const MainThread& main) : main_(main) {}
+  // Takes each page call, on the main thread, and answers it through its
+  // `Reply`.
+  using Dispatcher = std::function<void(Invocation)>;
 
-  // Before the event loop runs.
-  void set_handler(CommandHandler handler) { handler_ = std::move(handler); }
+  Bridge(const MainThread& main, Dispatcher dispatch)
+      : main_(main), dispatch_(std::move(dispatch)) {}
 
   // The content manager of a new bridge window, whose calls carry `label`.
   // Main thread.
@@ -35,7 +38,7 @@ class Bridge {
   void dispatch(const std::string& label, JSCValue* message, WebKitScriptMessageReply* reply);
 
   const MainThread& main_;
-  CommandHandler handler_;
+  Dispatcher dispatch_;
 };
 
 }  // namespace quib::platform::gtk

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 #include "platform/gtk/network_watch.h"
 #include "platform/gtk/web_window.h"
 

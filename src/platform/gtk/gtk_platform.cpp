@@ -25,13 +25,13 @@ extern "C" {
 
 namespace quib::platform {
 
-std::unique_ptr<Platform> make_gtk_platform() {
+std::unique_ptr<Platform> make_gtk_platform(BackendConfig config) {
   static bool registered = false;
   if (!registered) {
     quib_page_register_resource();
     registered = true;
   }
-  return std::make_unique<gtk::GtkPlatform>();
+  return std::make_unique<gtk::GtkPlatform>(std::move(config));
 }
 
 }  // namespace quib::platform
@@ -42,14 +42,14 @@ namespace {
 void write_stderr(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 
 GdkPixbuf* load_icon() {
-  const PageAsset* asset = find_page_asset(page_url("icon.png"));
+  const PageAsset* asset = page_asset_at("/icon.png");
   if (asset == nullptr) return nullptr;
   return gdk_pixbuf_new_from_resource(resource_path(*asset).c_str(), nullptr);
 }
 
 }  // namespace
 
-GtkPlatform::GtkPlatform() = default;
+GtkPlatform::GtkPlatform(BackendConfig config) : config_(std::move(config)) {}
 
 GtkPlatform::~GtkPlatform() {
   // The web contexts go after their views.
@@ -70,7 +70,7 @@ void GtkPlatform::close_windows() {
 
 // ----- application life ---------------------------------------------------------
 
-int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
+int GtkPlatform::run_impl(const AppIdentity& identity, SetupHandler setup) {
   {
     std::lock_guard lock(identity_mutex_);
     identity_ = identity;
@@ -113,11 +113,7 @@ int GtkPlatform::run(const AppIdentity& identity, SetupHandler setup) {
 }
 
 void GtkPlatform::exec_restart() {
-  std::optional<std::filesystem::path> executable;
-  {
-    std::lock_guard lock(restart_mutex_);
-    executable = restart_with_;
-  }
+  std::optional<std::filesystem::path> executable = restart_with_;
   if (!executable) return;
   // Close what the new process takes over or must not inherit: the control
   // socket's path, the windows and their web processes, then the
@@ -216,22 +212,17 @@ void GtkPlatform::start_control_channel() {
 #endif
 }
 
-void GtkPlatform::quit(int code) {
+void GtkPlatform::quit_impl(int code) {
   exit_code_ = code;
-  on_main([this] {
-    if (app_) g_application_quit(G_APPLICATION(app_.get()));
-  });
+  if (app_) g_application_quit(G_APPLICATION(app_.get()));
 }
 
-void GtkPlatform::restart(const std::filesystem::path& executable) {
-  {
-    std::lock_guard lock(restart_mutex_);
-    restart_with_ = executable;
-  }
-  quit(0);
+void GtkPlatform::restart_impl(const std::filesystem::path& executable) {
+  restart_with_ = executable;
+  quit_impl(0);
 }
 
-void GtkPlatform::set_second_instance_handler(std::function<void()> handler) {
+void GtkPlatform::set_second_instance_handler_impl(std::function<void()> handler) {
   second_instance_handler_ = std::move(handler);
 }
 
@@ -240,13 +231,13 @@ std::string GtkPlatform::application_id() const {
   return identity_.application_id;
 }
 
-Result<std::filesystem::path> GtkPlatform::config_dir() {
+Result<std::filesystem::path> GtkPlatform::config_dir_impl() {
   std::string id = application_id();
   if (id.empty()) return std::unexpected(std::string("the application is not running"));
   return user_config_dir(id);
 }
 
-Result<std::filesystem::path> GtkPlatform::cache_dir() {
+Result<std::filesystem::path> GtkPlatform::cache_dir_impl() {
   std::string id = application_id();
   if (id.empty()) return std::unexpected(std::string("the application is not running"));
   return user_cache_dir(id);
@@ -254,31 +245,28 @@ Result<std::filesystem::path> GtkPlatform::cache_dir() {
 
 // ----- shortcuts, notifications, opener, tasks ------------------------------
 
-void GtkPlatform::set_shortcut_handler(ShortcutHandler handler) {
+void GtkPlatform::set_shortcut_handler_impl(ShortcutHandler handler) {
   shortcut_handler_ = std::move(handler);
 }
 
-Status GtkPlatform::register_shortcut(const Shortcut& shortcut) {
+Status GtkPlatform::register_shortcut_impl(const Shortcut& shortcut) {
   if (!shortcuts_) return std::unexpected(std::string("global shortcuts are not supported here"));
   return shortcuts_->bind(shortcut, &shortcut_handler_);
 }
 
-Status GtkPlatform::show_notification(const std::string& title, const std::string& body) {
+Status GtkPlatform::show_notification_impl(const std::string& title, const std::string& body) {
   if (!notifications_) return std::unexpected(std::string("the application is not running"));
   notifications_->send(title, body);
   return {};
 }
 
-Status GtkPlatform::open_url(const std::string& url) { return open_with_default_handler(url); }
+Status GtkPlatform::open_url_impl(const std::string& url) { return open_with_default_handler(url); }
 
-void GtkPlatform::spawn_task(std::function<void()> task) { pool_.spawn(std::move(task)); }
-
-void GtkPlatform::run_on_main(std::function<void()> work) { MainThread::post(std::move(work)); }
+void GtkPlatform::spawn_task_impl(std::function<void()> task) { pool_.spawn(std::move(task)); }
 
 // ----- tray ---------------------------------------------------------------------
 
-Status GtkPlatform::create_tray(const TrayOptions& options) {
-  if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
+Status GtkPlatform::create_tray_impl(const TrayOptions& options) {
   if (tray_) return std::unexpected(std::string("the tray exists"));
   std::string id = application_id();
   // Without a cache folder the icon file cannot be written: the tray then
@@ -291,26 +279,14 @@ Status GtkPlatform::create_tray(const TrayOptions& options) {
   return {};
 }
 
-Status GtkPlatform::set_tray_item_label(const std::string& item_id, const std::string& label) {
-  if (main_.is_current()) {
-    if (!tray_) return std::unexpected(std::string("no tray"));
-    return tray_->set_label(item_id, label);
-  }
-  MainThread::post([this, item_id, label] {
-    if (tray_) (void)tray_->set_label(item_id, label);
-  });
-  return {};
+Status GtkPlatform::set_tray_item_label_impl(const std::string& item_id, const std::string& label) {
+  if (!tray_) return std::unexpected(std::string("no tray"));
+  return tray_->set_label(item_id, label);
 }
 
-Status GtkPlatform::set_tray_item_checked(const std::string& item_id, bool checked) {
-  if (main_.is_current()) {
-    if (!tray_) return std::unexpected(std::string("no tray"));
-    return tray_->set_checked(item_id, checked);
-  }
-  MainThread::post([this, item_id, checked] {
-    if (tray_) (void)tray_->set_checked(item_id, checked);
-  });
-  return {};
+Status GtkPlatform::set_tray_item_checked_impl(const std::string& item_id, bool checked) {
+  if (!tray_) return std::unexpected(std::string("no tray"));
+  return tray_->set_checked(item_id, checked);
 }
 
 }  // namespace quib::platform::gtk

@@ -9,13 +9,14 @@
 #include <mutex>
 #include <string>
 
+#include "platform/backend_config.h"
+#include "platform/common/task_pool.h"
 #include "platform/gtk/bridge.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/instance_lock.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/notifications.h"
 #include "platform/gtk/shortcuts.h"
-#include "platform/gtk/task_pool.h"
 #include "platform/gtk/tray.h"
 #include "platform/gtk/web_contexts.h"
 #include "platform/gtk/web_window.h"
@@ -27,45 +28,46 @@ class E2eControl;
 
 class GtkPlatform final : public Platform {
  public:
-  GtkPlatform();
+  explicit GtkPlatform(BackendConfig config);
   ~GtkPlatform() override;
 
-  int run(const AppIdentity& identity, SetupHandler setup) override;
-  void quit(int code) override;
-  void restart(const std::filesystem::path& executable) override;
-  void set_second_instance_handler(std::function<void()> handler) override;
-  Result<std::filesystem::path> config_dir() override;
-  Result<std::filesystem::path> cache_dir() override;
+ private:
+  bool is_main_thread() const override { return main_.is_current(); }
+  void post_to_main(std::function<void()> work) override { MainThread::post(std::move(work)); }
 
-  Status create_window(const WindowOptions& options) override;
-  bool window_exists(std::string_view label) override;
-  Status show(std::string_view label) override;
-  Status hide(std::string_view label) override;
-  Status focus(std::string_view label) override;
-  Status unminimize(std::string_view label) override;
-  Status set_always_on_top(std::string_view label, bool on) override;
-  Status set_ignore_cursor_events(std::string_view label, bool on) override;
-  Status navigate(std::string_view label, const std::string& url) override;
-  Status eval_script(std::string_view label, const std::string& script) override;
-  Result<bool> is_visible(std::string_view label) override;
-  Result<bool> is_minimized(std::string_view label) override;
+  int run_impl(const AppIdentity& identity, SetupHandler setup) override;
+  void quit_impl(int code) override;
+  void restart_impl(const std::filesystem::path& executable) override;
+  void set_second_instance_handler_impl(std::function<void()> handler) override;
+  Result<std::filesystem::path> config_dir_impl() override;
+  Result<std::filesystem::path> cache_dir_impl() override;
 
-  void set_command_handler(CommandHandler handler) override;
-  Status emit(const std::string& event, const Json& payload) override;
+  Status create_window_impl(const WindowOptions& options) override;
+  bool window_exists_impl(std::string_view label) override;
+  Status show_impl(std::string_view label) override;
+  Status hide_impl(std::string_view label) override;
+  Status focus_impl(std::string_view label) override;
+  Status unminimize_impl(std::string_view label) override;
+  Status set_always_on_top_impl(std::string_view label, bool on) override;
+  Status set_ignore_cursor_events_impl(std::string_view label, bool on) override;
+  Status navigate_impl(std::string_view label, const std::string& url) override;
+  Status eval_script_impl(std::string_view label, const std::string& script) override;
+  Result<bool> is_visible_impl(std::string_view label) override;
+  Result<bool> is_minimized_impl(std::string_view label) override;
 
-  Status create_tray(const TrayOptions& options) override;
-  Status set_tray_item_label(const std::string& item_id, const std::string& label) override;
-  Status set_tray_item_checked(const std::string& item_id, bool checked) override;
+  Status emit_impl(const std::string& event, const Json& payload) override;
 
-  void set_shortcut_handler(ShortcutHandler handler) override;
-  Status register_shortcut(const Shortcut& shortcut) override;
+  Status create_tray_impl(const TrayOptions& options) override;
+  Status set_tray_item_label_impl(const std::string& item_id, const std::string& label) override;
+  Status set_tray_item_checked_impl(const std::string& item_id, bool checked) override;
 
-  Status show_notification(const std::string& title, const std::string& body) override;
-  Status open_url(const std::string& url) override;
-  Status save_window_state() override;
+  void set_shortcut_handler_impl(ShortcutHandler handler) override;
+  Status register_shortcut_impl(const Shortcut& shortcut) override;
 
-  void spawn_task(std::function<void()> task) override;
-  void run_on_main(std::function<void()> work) override;
+  Status show_notification_impl(const std::string& title, const std::string& body) override;
+  Status open_url_impl(const std::string& url) override;
+  Status save_window_state_impl() override;
+  void spawn_task_impl(std::function<void()> task) override;
 
  private:
   // --- application life (gtk_platform.cpp)
@@ -86,17 +88,15 @@ class GtkPlatform final : public Platform {
   void forget_window(const std::string& label);
   void destroy_windows();
   std::optional<Rect> kept_geometry(std::string_view label);
-  // Applies `change` to the window on the main thread; fails at once when
-  // there is no such window.
-  Status on_window(std::string_view label, std::function<void(WebWindow&)> change);
-  // Runs `work` now on the main thread, else queues it.
-  void on_main(std::function<void()> work) { main_.run_or_post(std::move(work)); }
+  // Applies `change` to the window. Main thread.
+  Status on_window(std::string_view label, const std::function<void(WebWindow&)>& change);
 
+  const BackendConfig config_;
   MainThread main_;
   // A finished task wakes the main loop, which may be waiting for the
   // pool to drain at exit.
   TaskPool pool_{2, [] { g_main_context_wakeup(nullptr); }};
-  Bridge bridge_{main_};
+  Bridge bridge_{main_, [this](Invocation call) { dispatch_call(std::move(call)); }};
 
   mutable std::mutex identity_mutex_;
   AppIdentity identity_;
@@ -105,8 +105,8 @@ class GtkPlatform final : public Platform {
   SetupHandler setup_;
   bool set_up_ = false;
   std::atomic<int> exit_code_ = 0;
-  // Set by `restart`; read after the event loop has ended.
-  std::mutex restart_mutex_;
+  // Set by `restart` on the main thread; read there after the event loop
+  // has ended.
   std::optional<std::filesystem::path> restart_with_;
   InstanceLock instance_lock_;
 

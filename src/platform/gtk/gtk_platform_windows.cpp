@@ -1,20 +1,16 @@
 // The windows of the GTK platform: creation, the calls on them from any
 // thread, events to the pages, and the kept window state.
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
+#include "platform/common/window_state.h"
 #include "platform/gtk/gtk_platform_impl.h"
-#include "platform/gtk/window_state.h"
+#include "platform/gtk/page_assets.h"
 
 namespace quib::platform::gtk {
-namespace {
-
-std::string no_window(std::string_view label) { return "no window " + std::string(label); }
-
-}  // namespace
-
 Status GtkPlatform::ensure_web_contexts() {
   if (contexts_) return {};
   WebContextOptions options;
   options.application_id = application_id();
+  options.config = config_;
   {
     std::lock_guard lock(identity_mutex_);
     options.content_policy = identity_.content_policy;
@@ -38,9 +34,8 @@ Status GtkPlatform::ensure_web_contexts() {
   return {};
 }
 
-Status GtkPlatform::create_window(const WindowOptions& options) {
-  if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
-  if (window_exists(options.label)) {
+Status GtkPlatform::create_window_impl(const WindowOptions& options) {
+  if (window_exists_impl(options.label)) {
     return std::unexpected("window " + options.label + " exists already");
   }
   if (auto ready = ensure_web_contexts(); !ready) return ready;
@@ -56,6 +51,8 @@ Status GtkPlatform::create_window(const WindowOptions& options) {
     parts.context = contexts_->page_context();
   }
   parts.icon = icon_.get();
+  parts.start_uri =
+      options.content == Content::EmbeddedPage ? page_url(config_.page, options.url) : options.url;
   if (options.keep_state) parts.kept_geometry = kept_geometry(options.label);
   parts.on_destroyed = [this, label = options.label] { forget_window(label); };
 
@@ -70,7 +67,7 @@ Status GtkPlatform::create_window(const WindowOptions& options) {
   return {};
 }
 
-bool GtkPlatform::window_exists(std::string_view label) {
+bool GtkPlatform::window_exists_impl(std::string_view label) {
   std::lock_guard lock(windows_mutex_);
   return windows_.contains(label);
 }
@@ -109,73 +106,65 @@ void GtkPlatform::destroy_windows() {
   windows.clear();
 }
 
-Status GtkPlatform::on_window(std::string_view label, std::function<void(WebWindow&)> change) {
-  if (!window_exists(label)) return std::unexpected(no_window(label));
-  on_main([this, label = std::string(label), change = std::move(change)] {
-    // The window may have gone while the call waited.
-    if (WebWindow* window = find_window(label)) change(*window);
-  });
+Status GtkPlatform::on_window(std::string_view label,
+                              const std::function<void(WebWindow&)>& change) {
+  WebWindow* window = find_window(label);
+  if (window == nullptr) return std::unexpected(no_window_error(label));
+  change(*window);
   return {};
 }
 
-Status GtkPlatform::show(std::string_view label) {
+Status GtkPlatform::show_impl(std::string_view label) {
   return on_window(label, [](WebWindow& w) { w.show(); });
 }
 
-Status GtkPlatform::hide(std::string_view label) {
+Status GtkPlatform::hide_impl(std::string_view label) {
   return on_window(label, [](WebWindow& w) { w.hide(); });
 }
 
-Status GtkPlatform::focus(std::string_view label) {
+Status GtkPlatform::focus_impl(std::string_view label) {
   return on_window(label, [](WebWindow& w) { w.focus(); });
 }
 
-Status GtkPlatform::unminimize(std::string_view label) {
+Status GtkPlatform::unminimize_impl(std::string_view label) {
   return on_window(label, [](WebWindow& w) { w.unminimize(); });
 }
 
-Status GtkPlatform::set_always_on_top(std::string_view label, bool on) {
+Status GtkPlatform::set_always_on_top_impl(std::string_view label, bool on) {
   return on_window(label, [on](WebWindow& w) { w.set_always_on_top(on); });
 }
 
-Status GtkPlatform::set_ignore_cursor_events(std::string_view label, bool on) {
+Status GtkPlatform::set_ignore_cursor_events_impl(std::string_view label, bool on) {
   return on_window(label, [on](WebWindow& w) { w.set_ignore_cursor_events(on); });
 }
 
-Status GtkPlatform::navigate(std::string_view label, const std::string& url) {
+Status GtkPlatform::navigate_impl(std::string_view label, const std::string& url) {
   return on_window(label, [url](WebWindow& w) { w.navigate(url); });
 }
 
-Status GtkPlatform::eval_script(std::string_view label, const std::string& script) {
+Status GtkPlatform::eval_script_impl(std::string_view label, const std::string& script) {
   return on_window(label, [script](WebWindow& w) { w.run_script(script); });
 }
 
-Result<bool> GtkPlatform::is_visible(std::string_view label) {
-  if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
+Result<bool> GtkPlatform::is_visible_impl(std::string_view label) {
   WebWindow* window = find_window(label);
-  if (window == nullptr) return std::unexpected(no_window(label));
+  if (window == nullptr) return std::unexpected(no_window_error(label));
   return window->visible();
 }
 
-Result<bool> GtkPlatform::is_minimized(std::string_view label) {
-  if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
+Result<bool> GtkPlatform::is_minimized_impl(std::string_view label) {
   WebWindow* window = find_window(label);
-  if (window == nullptr) return std::unexpected(no_window(label));
+  if (window == nullptr) return std::unexpected(no_window_error(label));
   return window->minimized();
 }
 
 // ----- bridge ------------------------------------------------------------------------
 
-void GtkPlatform::set_command_handler(CommandHandler handler) {
-  bridge_.set_handler(std::move(handler));
-}
-
-Status GtkPlatform::emit(const std::string& event, const Json& payload) {
-  on_main([this, script = event_script(event, payload)] {
-    for (const auto& [label, window] : windows_) {
-      if (window->has_bridge()) window->run_script(script, kBridgeWorld);
-    }
-  });
+Status GtkPlatform::emit_impl(const std::string& event, const Json& payload) {
+  const std::string script = event_script(event, payload);
+  for (const auto& [label, window] : windows_) {
+    if (window->has_bridge()) window->run_script(script, kBridgeWorld);
+  }
   return {};
 }
 
@@ -190,8 +179,7 @@ std::optional<Rect> GtkPlatform::kept_geometry(std::string_view label) {
   return found->second;
 }
 
-Status GtkPlatform::save_window_state() {
-  if (!main_.is_current()) return std::unexpected(std::string("main thread only"));
+Status GtkPlatform::save_window_state_impl() {
   auto folder = config_dir();
   if (!folder) return std::unexpected(folder.error());
   auto file = *folder / kWindowStateFile;

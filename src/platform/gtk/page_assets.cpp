@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/gtk/glib_ptr.h"
-#include "settings/config.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -17,30 +16,32 @@ constexpr std::array<PageAsset, 4> kAssets = {{
 
 }  // namespace
 
-const PageAsset* find_page_asset(std::string_view uri) {
+const PageAsset* find_page_asset(const PageOrigin& origin, std::string_view uri) {
   // Percent escapes stay as they are: only the exact asset paths match.
   GUriPtr parsed(g_uri_parse(std::string(uri).c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!parsed) return nullptr;
   const char* scheme = g_uri_get_scheme(parsed.get());
   const char* host = g_uri_get_host(parsed.get());
-  if (scheme == nullptr || g_ascii_strcasecmp(scheme, std::string(config::kPageScheme).c_str())) {
+  if (scheme == nullptr || g_ascii_strcasecmp(scheme, origin.scheme.c_str())) {
     return nullptr;
   }
-  if (host == nullptr || host != config::kPageHost) return nullptr;
+  if (host == nullptr || host != origin.host) return nullptr;
   if (g_uri_get_port(parsed.get()) != -1 || g_uri_get_userinfo(parsed.get()) != nullptr) {
     return nullptr;
   }
-  std::string_view path = g_uri_get_path(parsed.get());
+  return page_asset_at(g_uri_get_path(parsed.get()));
+}
+
+const PageAsset* page_asset_at(std::string_view path) {
   for (const auto& asset : kAssets) {
     if (asset.path == path) return &asset;
   }
   return nullptr;
 }
 
-std::string page_url(std::string_view asset) {
+std::string page_url(const PageOrigin& origin, std::string_view asset) {
   while (asset.starts_with('/')) asset.remove_prefix(1);
-  return std::string(config::kPageScheme) + "://" + std::string(config::kPageHost) + "/" +
-         std::string(asset);
+  return origin.scheme + "://" + origin.host + "/" + std::string(asset);
 }
 
 std::string resource_path(const PageAsset& asset) {

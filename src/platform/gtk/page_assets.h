@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend_config.h"
+
 namespace quib::platform::gtk {
 
 struct PageAsset {
@@ -16,13 +18,16 @@ struct PageAsset {
 inline constexpr std::string_view kPageResourcePrefix = "/app/quib/companion/page";
 inline constexpr std::string_view kGlueResourcePath = "/app/quib/companion/bridge/glue.js";
 
-// The asset that `uri` names: the page scheme, the page host with no port
-// and no user, and exactly one of the asset paths (query and fragment are
+// The asset that `uri` names: the page's scheme, its host with no port and
+// no user, and exactly one of the asset paths (query and fragment are
 // ignored). nullptr for anything else. Pure.
-const PageAsset* find_page_asset(std::string_view uri);
+const PageAsset* find_page_asset(const PageOrigin& origin, std::string_view uri);
 
-// "quib://localhost/" followed by `asset`, e.g. "index.html".
-std::string page_url(std::string_view asset);
+// The asset at `path` ("/icon.png"); nullptr for any other path. Pure.
+const PageAsset* page_asset_at(std::string_view path);
+
+// The page's origin followed by `asset`: "quib://localhost/index.html".
+std::string page_url(const PageOrigin& origin, std::string_view asset);
 
 std::string resource_path(const PageAsset& asset);
 

@@ -144,7 +144,7 @@ std::string item_path(const std::string& id) {
 // The icon as a file for the tray host, which reads icons by name from a
 // folder. Rewritten only when it differs.
 Result<std::string> write_icon(const TrayLook& look) {
-  const PageAsset* asset = find_page_asset(page_url("icon.png"));
+  const PageAsset* asset = page_asset_at("/icon.png");
   GBytesPtr bytes(asset != nullptr ? g_resources_lookup_data(resource_path(*asset).c_str(),
                                                              G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
                                    : nullptr);

@@ -5,7 +5,6 @@
 
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
-#include "settings/config.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -17,11 +16,11 @@ void fail_request(WebKitURISchemeRequest* request, const char* message) {
 
 // Lets demo and test builds reach a site with a certificate of their own;
 // release builds carry none and trust only the system's authorities.
-void trust_site_certificate(WebKitWebContext* context) {
-  if (config::kTrustedCertificatePem.empty()) return;
-  std::string pem(config::kTrustedCertificatePem);
-  GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_pem(pem.c_str(), -1, nullptr));
-  GUriPtr site(g_uri_parse(std::string(config::kSiteOrigin).c_str(), G_URI_FLAGS_NONE, nullptr));
+void trust_site_certificate(WebKitWebContext* context, const BackendConfig& config) {
+  if (config.trusted_certificate_pem.empty()) return;
+  GObjectPtr<GTlsCertificate> certificate(
+      g_tls_certificate_new_from_pem(config.trusted_certificate_pem.c_str(), -1, nullptr));
+  GUriPtr site(g_uri_parse(config.site_origin.c_str(), G_URI_FLAGS_NONE, nullptr));
   if (!certificate || !site || g_uri_get_host(site.get()) == nullptr) return;
   webkit_web_context_allow_tls_certificate_for_host(context, certificate.get(),
                                                     g_uri_get_host(site.get()));
@@ -52,15 +51,15 @@ Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions optio
   contexts->page_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
   contexts->bridge_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
 
-  std::string scheme(config::kPageScheme);
+  const std::string& scheme = contexts->options_.config.page.scheme;
   WebKitWebContext* bridge = contexts->bridge_.get();
   webkit_web_context_register_uri_scheme(bridge, scheme.c_str(), serve_page_asset, contexts.get(),
                                          nullptr);
   webkit_security_manager_register_uri_scheme_as_display_isolated(
       webkit_web_context_get_security_manager(bridge), scheme.c_str());
 
-  trust_site_certificate(contexts->page_.get());
-  trust_site_certificate(bridge);
+  trust_site_certificate(contexts->page_.get(), contexts->options_.config);
+  trust_site_certificate(bridge, contexts->options_.config);
   refuse_downloads(contexts->page_.get(), contexts->options_.download_refused);
   refuse_downloads(bridge, contexts->options_.download_refused);
   return contexts;
@@ -73,7 +72,8 @@ void WebContexts::serve_page_asset(WebKitURISchemeRequest* request, gpointer dat
     fail_request(request, "not found");
     return;
   }
-  const PageAsset* asset = find_page_asset(webkit_uri_scheme_request_get_uri(request));
+  const PageAsset* asset =
+      find_page_asset(self->options_.config.page, webkit_uri_scheme_request_get_uri(request));
   if (asset == nullptr) {
     fail_request(request, "not found");
     return;

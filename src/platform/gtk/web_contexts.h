@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend_config.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/page_guards.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ namespace quib::platform::gtk {
 struct WebContextOptions {
   std::string application_id;
   std::string content_policy;  // sent with every embedded page asset
+  BackendConfig config;
   // Whether a web view may load embedded page assets (has the bridge).
   std::function<bool(WebKitWebView*)> serves_page_to;
   // Told about each download either context refused.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/gtk/error_page.h"
-#include "platform/gtk/page_assets.h"
 #include "platform/gtk/page_guards.h"
 
 namespace quib::platform::gtk {
@@ -45,6 +44,7 @@ constexpr GdkWindowState kUnkeptStates = static_cast<GdkWindowState>(
 WebWindow::WebWindow(const WindowOptions& options, WebWindowParts parts)
     : options_(options),
       always_on_top_(options.always_on_top),
+      start_uri_(std::move(parts.start_uri)),
       on_destroyed_(std::move(parts.on_destroyed)) {
   build_window();
   build_view(parts.context, parts.content_manager.get());
@@ -52,9 +52,7 @@ WebWindow::WebWindow(const WindowOptions& options, WebWindowParts parts)
   place(parts.kept_geometry);
 }
 
-std::string WebWindow::start_uri() const {
-  return options_.content == Content::EmbeddedPage ? page_url(options_.url) : options_.url;
-}
+std::string WebWindow::start_uri() const { return start_uri_; }
 
 void WebWindow::start() {
   webkit_web_view_load_uri(view_, start_uri().c_str());

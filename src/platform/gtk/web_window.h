@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/common/window_state.h"
 #include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/network_watch.h"
-#include "platform/gtk/window_state.h"
 #include "platform/platform.h"
 
 namespace quib::platform::gtk {
@@ -25,6 +25,7 @@ struct WebWindowParts {
   GdkPixbuf* icon = nullptr;                             // borrowed; may be null
   std::optional<Rect> kept_geometry;                     // size and, if on screen, position
   std::function<void()> on_destroyed;                    // GTK destroyed the window
+  std::string start_uri;  // loaded first: the page's full URL for an embedded page
 };
 
 class WebWindow {
@@ -97,6 +98,7 @@ class WebWindow {
   bool always_on_top_ = false;
   bool ignore_cursor_ = false;
   std::optional<Rect> last_geometry_;
+  std::string start_uri_;
   std::function<void()> on_destroyed_;
   // The page that failed to load while the error page stands in for it.
   std::string failed_uri_;

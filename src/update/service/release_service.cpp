@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "settings/config.h"
 #include "update/release_document.h"
 #include "update/semver.h"
 #include "update/service/minisign_verifier.h"
@@ -144,11 +145,7 @@ std::string current_target() {
 #else
   constexpr const char* arch = "unknown";
 #endif
-#if defined(_WIN32)
-  return std::string("windows-") + arch;
-#else
-  return std::string("linux-") + arch;
-#endif
+  return std::string(config::kPlatformName) + "-" + arch;
 }
 
 }  // namespace quib

@@ -1,7 +1,14 @@
 // Commands racing the notifier thread. Built and run under ThreadSanitizer
 // by scripts/tsan.sh (every test here matches *Concurren*).
+#ifdef _WIN32
+#include <windows.h>
+
+#include <tlhelp32.h>  // needs windows.h first
+#endif
+
 #include <atomic>
 #include <condition_variable>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -127,6 +134,34 @@ class SleepGate {
   int permits_ = 0;
 };
 
+#ifdef _WIN32
+// Each thread's description, through the same run-time lookup as the
+// program's (mingw's headers do not declare these calls).
+std::vector<std::string> thread_names() {
+  using GetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto get_description = reinterpret_cast<GetThreadDescriptionFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  std::vector<std::string> names;
+  if (get_description == nullptr) return names;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more;
+       more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != ::GetCurrentProcessId()) continue;
+    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    PWSTR description = nullptr;
+    if (thread != nullptr && SUCCEEDED(get_description(thread, &description))) {
+      // The names in these tests are ASCII.
+      names.emplace_back(description, description + std::wcslen(description));
+      ::LocalFree(description);
+    }
+    if (thread != nullptr) ::CloseHandle(thread);
+  }
+  ::CloseHandle(snapshot);
+  return names;
+}
+#else
 std::vector<std::string> thread_names() {
   std::vector<std::string> names;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -137,6 +172,7 @@ std::vector<std::string> thread_names() {
   }
   return names;
 }
+#endif
 
 TEST(NotifierConcurrencyTest, ThreadRunsNamedPassesAfterEachSleep) {
   auto gate = std::make_shared<SleepGate>();

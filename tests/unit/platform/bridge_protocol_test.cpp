@@ -1,11 +1,11 @@
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 TEST(BridgeCall, ReadsCommandAndArguments) {
@@ -78,10 +78,6 @@ TEST(BridgeCall, TakesNestingWithinTheLimit) {
   EXPECT_EQ(call->command, "set_settings");
 }
 
-TEST(BridgeCall, NamesTheUnknownCommand) {
-  EXPECT_EQ(unknown_command_error("frobnicate"), "unknown command: frobnicate");
-}
-
 TEST(JsStringLiteral, IsAsciiAndReadsBackAsTheSameText) {
   const std::string texts[] = {
       "plain",
@@ -128,4 +124,4 @@ TEST(JsonText, ReplacesBytesThatAreNoUtf8InsteadOfThrowing) {
 }
 
 }  // namespace
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

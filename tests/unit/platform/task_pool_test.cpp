@@ -1,4 +1,4 @@
-#include "platform/gtk/task_pool.h"
+#include "platform/common/task_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <future>
 #include <latch>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -92,4 +92,4 @@ TEST(TaskPool, ReportsEachFinishedTask) {
 }
 
 }  // namespace
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

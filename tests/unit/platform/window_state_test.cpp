@@ -1,14 +1,13 @@
-#include "platform/gtk/window_state.h"
+#include "platform/common/window_state.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
 #include <iterator>
+#include <random>
 
-#include <unistd.h>
-
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 TEST(WindowStateFile, ReadsWellFormedEntries) {
@@ -85,7 +84,7 @@ class WindowStateFolder : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("quib-window-state-" + std::to_string(::getpid()) + "-" +
+              ("quib-window-state-" + std::to_string(std::random_device{}()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
   }
@@ -121,4 +120,4 @@ TEST_F(WindowStateFolder, ReportsAFileThatCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

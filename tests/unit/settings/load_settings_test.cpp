@@ -1,7 +1,9 @@
 // Loading the settings file: every kind of content maps to one record, and
 // loading never changes what is on disk.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <optional>
@@ -146,6 +148,8 @@ struct OddFileCase {
   std::function<void(const std::filesystem::path&)> make;
   Settings expected;
   std::filesystem::file_type type_after;
+  // Why the case cannot be made on Windows; null where it can.
+  const char* posix_only = nullptr;
 
   friend void PrintTo(const OddFileCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -154,11 +158,16 @@ const OddFileCase kOddFiles[] = {
     {"Folder", [](const auto& path) { std::filesystem::create_directory(path); }, kDefaults,
      std::filesystem::file_type::directory},
     // Opening a FIFO for reading would wait for a writer for ever.
-    {"Fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, kDefaults,
-     std::filesystem::file_type::fifo},
+    {"Fifo",
+     []([[maybe_unused]] const auto& path) {
+#ifndef _WIN32
+       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
+     },
+     kDefaults, std::filesystem::file_type::fifo, "Windows has no FIFOs in folders"},
     // A device that never ends.
     {"LinkToDevZero", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
-     kDefaults, std::filesystem::file_type::symlink},
+     kDefaults, std::filesystem::file_type::symlink, "Windows has no /dev/zero"},
     {"LargerThanTheCap",
      [](const auto& path) {
        write_bytes(path, "{" + std::string(kNotifyOff) + "}" + std::string(kJsonMaxBytes, ' '));
@@ -170,12 +179,16 @@ const OddFileCase kOddFiles[] = {
        write_bytes(path.parent_path() / "kept.json", "{" + std::string(kNotifyOff) + "}");
        std::filesystem::create_symlink("kept.json", path);
      },
-     settings_with([](Settings& s) { s.notify = false; }), std::filesystem::file_type::symlink},
+     settings_with([](Settings& s) { s.notify = false; }), std::filesystem::file_type::symlink,
+     "links need a privilege on Windows"},
 };
 
 class LoadOddFileTest : public ::testing::TestWithParam<OddFileCase> {};
 
 TEST_P(LoadOddFileTest, GivesRecordWithoutWaitingAndLeavesItInPlace) {
+#ifdef _WIN32
+  if (GetParam().posix_only != nullptr) GTEST_SKIP() << GetParam().posix_only;
+#endif
   TempFolder folder;
   const auto path = folder.path() / "settings.json";
   GetParam().make(path);

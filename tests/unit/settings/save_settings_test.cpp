@@ -206,6 +206,11 @@ TEST(SaveSettings, ReplacesWhatStandsAtTheTemporaryPath) {
 
   for (const char* kind : {"link", "dangling link", "stray file"}) {
     SCOPED_TRACE(kind);
+#ifdef _WIN32
+    // Making a link needs a privilege there; the Windows file tests cover
+    // the create-new-or-replace rule.
+    if (std::string_view(kind) != "stray file") continue;
+#endif
     write_bytes(victim, "precious");
     const std::string what(kind);
     if (what == "link") std::filesystem::create_symlink(victim, temporary);

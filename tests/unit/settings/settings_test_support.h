@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "settings/settings.h"
@@ -28,10 +28,18 @@ namespace testing_support {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quib-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    // A name nobody holds yet: create_directory reports whether it made the folder.
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto candidate = base / ("quib-settings-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = std::move(candidate);
+        return;
+      }
+    }
+    ADD_FAILURE() << "cannot create a folder in " << base;
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -58,6 +66,16 @@ inline std::optional<std::string> read_bytes(const std::filesystem::path& path) 
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A fresh folder with a settings file holding "old" and the path of a
+// save's temporary file beside it.
+struct OldSettingsFile {
+  OldSettingsFile() { write_bytes(path, "old"); }
+
+  TempFolder folder;
+  const std::filesystem::path path = folder.path() / "settings.json";
+  const std::filesystem::path temporary = folder.path() / "settings.json.tmp";
+};
 
 template <class Change>
 Settings settings_with(Change change) {

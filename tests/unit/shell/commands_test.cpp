@@ -29,8 +29,8 @@ struct Commands : ::testing::Test {
 };
 
 TEST_F(Commands, UnknownNamesAreDeclined) {
-  EXPECT_EQ(error_of("get_setting", Json::object()), platform::FakePlatform::kUnknownCommand);
-  EXPECT_EQ(error_of("GET_SETTINGS", Json::object()), platform::FakePlatform::kUnknownCommand);
+  EXPECT_EQ(error_of("get_setting", Json::object()), "unknown command: get_setting");
+  EXPECT_EQ(error_of("GET_SETTINGS", Json::object()), "unknown command: GET_SETTINGS");
 }
 
 struct ArgumentCase {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "../url/idna_test_support.h"
+
 namespace quib {
 namespace {
 
@@ -69,6 +71,9 @@ const NavigationCase kNavigation[] = {
 class CompanionNavigationTest : public ::testing::TestWithParam<NavigationCase> {};
 
 TEST_P(CompanionNavigationTest, DecidesByParsedUrl) {
+  if (url::testing_support::needs_missing_idna(GetParam().url)) {
+    GTEST_SKIP() << url::testing_support::kNoIdna;
+  }
   auto target = url::parse(GetParam().url);
   ASSERT_TRUE(target) << target.error();
   EXPECT_EQ(companion_navigation(*target, kSite), GetParam().expected);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 
 #include "settings/config.h"
@@ -36,7 +37,10 @@ TEST(OpacityScript, EmptyFromAlmostOneElseTwoDecimals) {
 // the script (the page would read "0,40" as no opacity at all).
 TEST(OpacityScript, SameUnderACommaDecimalLocale) {
   std::string before = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+  // The POSIX name, then Windows' names for the same locale.
+  const char* const names[] = {"de_DE.UTF-8", "de-DE", "German_Germany.1252"};
+  if (std::ranges::none_of(
+          names, [](const char* name) { return std::setlocale(LC_ALL, name) != nullptr; })) {
     GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh generates it)";
   }
   std::string script = opacity_script(0.4);

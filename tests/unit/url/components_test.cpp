@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idna_test_support.h"
 #include "url/url.h"
 
 // The cases name only the parts of a URL they expect to be set; GCC 12 warns
@@ -100,6 +101,7 @@ class ComponentsTest : public testing::TestWithParam<ComponentsCase> {};
 
 TEST_P(ComponentsTest, SplitsUrl) {
   const ComponentsCase& c = GetParam();
+  if (testing_support::needs_missing_idna(c.input)) GTEST_SKIP() << testing_support::kNoIdna;
   auto url = parse(c.input);
   ASSERT_TRUE(url) << url.error();
   EXPECT_EQ(url->scheme, c.expected.scheme);

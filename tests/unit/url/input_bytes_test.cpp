@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idna_test_support.h"
 #include "url/url.h"
 
 namespace quib::url {
@@ -43,6 +44,8 @@ const std::vector<BytesCase> kBytesCases = {
 TEST(UrlInputBytes, ReadsIllFormedUtf8AsReplacementCharacters) {
   for (const BytesCase& c : kBytesCases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    // Without IDNA, hosts that need it are refused: the failing rows still run.
+    if (!c.href.empty() && testing_support::needs_missing_idna(c.input)) continue;
     auto url = parse(c.input);
     if (c.href.empty()) {
       ASSERT_FALSE(url);
@@ -87,9 +90,11 @@ TEST(UrlLongInput, ReadsMegabyteAuthorities) {
   ASSERT_TRUE(labels);
   EXPECT_EQ(labels->host->size(), kMegabyte + 3);
 
-  auto unicode_labels = parse("https://" + repeat(repeat("\u00e9", 60) + ".", 10000) + "com/");
-  ASSERT_TRUE(unicode_labels);
-  EXPECT_TRUE(unicode_labels->host->starts_with("xn--"));
+  if (idna_available()) {
+    auto unicode_labels = parse("https://" + repeat(repeat("\u00e9", 60) + ".", 10000) + "com/");
+    ASSERT_TRUE(unicode_labels);
+    EXPECT_TRUE(unicode_labels->host->starts_with("xn--"));
+  }
 
   auto zeros = parse("https://x:" + repeat("0", kMegabyte) + "8443/");
   ASSERT_TRUE(zeros);

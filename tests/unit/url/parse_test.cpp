@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idna_test_support.h"
 #include "url/url.h"
 
 namespace quib::url {
@@ -166,12 +167,16 @@ class HrefTest : public testing::TestWithParam<HrefCase> {};
 
 TEST_P(HrefTest, GivesHref) {
   const HrefCase& c = GetParam();
+  if (testing_support::needs_missing_idna(c.input)) GTEST_SKIP() << testing_support::kNoIdna;
   auto url = parse(c.input);
   ASSERT_TRUE(url) << url.error();
   EXPECT_EQ(url->href(), c.href);
 }
 
 TEST_P(HrefTest, HrefReadsBackToItself) {
+  if (testing_support::needs_missing_idna(GetParam().input)) {
+    GTEST_SKIP() << testing_support::kNoIdna;
+  }
   auto url = parse(GetParam().input);
   ASSERT_TRUE(url);
   auto again = parse(url->href());

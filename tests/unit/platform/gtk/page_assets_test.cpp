@@ -5,6 +5,8 @@
 namespace quib::platform::gtk {
 namespace {
 
+const PageOrigin kOrigin{"quib", "localhost"};
+
 struct AssetCase {
   const char* name;
   const char* uri;
@@ -15,7 +17,7 @@ struct AssetCase {
 class PageAssetLookup : public testing::TestWithParam<AssetCase> {};
 
 TEST_P(PageAssetLookup, ServesExactlyTheFourAssets) {
-  const PageAsset* asset = find_page_asset(GetParam().uri);
+  const PageAsset* asset = find_page_asset(kOrigin, GetParam().uri);
   if (GetParam().path == nullptr) {
     EXPECT_EQ(asset, nullptr);
     return;
@@ -52,13 +54,20 @@ const AssetCase kAssetCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PageAssetLookup, testing::ValuesIn(kAssetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PageAssetLookup, ServesUnderTheOriginItIsGiven) {
+  const PageOrigin other{"app", "example"};
+  EXPECT_NE(find_page_asset(other, "app://example/index.html"), nullptr);
+  EXPECT_EQ(find_page_asset(other, "quib://localhost/index.html"), nullptr);
+  EXPECT_EQ(page_url(other, "panel.js"), "app://example/panel.js");
+}
+
 TEST(PageUrl, JoinsSchemeHostAndAsset) {
-  EXPECT_EQ(page_url("index.html"), "quib://localhost/index.html");
-  EXPECT_EQ(page_url("/index.html"), "quib://localhost/index.html");
+  EXPECT_EQ(page_url(kOrigin, "index.html"), "quib://localhost/index.html");
+  EXPECT_EQ(page_url(kOrigin, "/index.html"), "quib://localhost/index.html");
 }
 
 TEST(PageUrl, NamesAnAssetThatIsServed) {
-  const PageAsset* asset = find_page_asset(page_url("icon.png"));
+  const PageAsset* asset = find_page_asset(kOrigin, page_url(kOrigin, "icon.png"));
   ASSERT_NE(asset, nullptr);
   EXPECT_EQ(resource_path(*asset), std::string(kPageResourcePrefix) + "/icon.png");
 }

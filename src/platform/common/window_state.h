@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 struct Rect {
   int x = 0;
@@ -41,4 +41,4 @@ WindowStates read_window_states(const std::filesystem::path& file);
 // crash never leaves half a file. Any thread.
 Status write_window_states(const std::filesystem::path& file, const WindowStates& states);
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

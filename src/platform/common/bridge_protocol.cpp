@@ -1,8 +1,8 @@
-#include "platform/gtk/bridge_protocol.h"
+#include "platform/common/bridge_protocol.h"
 
 #include "settings/strict_json.h"
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 Result<BridgeCall> parse_bridge_call(std::string_view text) {
   // The settings file's reader and limits, before anything is copied: a
@@ -25,10 +25,6 @@ Result<BridgeCall> parse_bridge_call(std::string_view text) {
   return call;
 }
 
-std::string unknown_command_error(std::string_view command) {
-  return "unknown command: " + std::string(command);
-}
-
 std::string json_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -47,4 +43,4 @@ std::string event_script(std::string_view event, const Json& payload) {
          js_string_literal(json_text(detail)) + "}));\nundefined;";
 }
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 struct BridgeCall {
   std::string command;
@@ -24,8 +24,6 @@ struct BridgeCall {
 // never throws.
 Result<BridgeCall> parse_bridge_call(std::string_view text);
 
-std::string unknown_command_error(std::string_view command);
-
 // JSON text of `value`; invalid UTF-8 in strings is replaced rather than
 // thrown about. Pure.
 std::string json_text(const Json& value);
@@ -38,4 +36,4 @@ std::string js_string_literal(std::string_view text);
 // `undefined`, never a DOM object. Pure.
 std::string event_script(std::string_view event, const Json& payload);
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

@@ -1,11 +1,11 @@
-#include "platform/gtk/window_state.h"
+#include "platform/common/window_state.h"
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
-#include "platform/gtk/glib_ptr.h"
-
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 std::optional<int> int_field(const Json& entry, std::string_view name) {
@@ -62,26 +62,38 @@ bool intersects_any(const Rect& window, const std::vector<Rect>& monitors) {
 }
 
 WindowStates read_window_states(const std::filesystem::path& file) {
-  // GLib rather than a stream: reading a folder must fail, not throw.
-  gchar* raw = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &raw, &length, nullptr)) return {};
-  GCharPtr contents(raw);
-  return parse_window_states(std::string_view(contents.get(), length));
+  // Only a regular file: a folder gives nothing and a FIFO must not block.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {};
+  return parse_window_states(text);
 }
 
 Status write_window_states(const std::filesystem::path& file, const WindowStates& states) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return std::unexpected(error.message());
-  // Writes a temporary file in the same folder and renames it over `file`.
-  std::string text = render_window_states(states);
-  ErrorSlot failure;
-  if (!g_file_set_contents(file.c_str(), text.data(), static_cast<gssize>(text.size()),
-                           failure.out())) {
-    return std::unexpected(failure.message());
+  // A temporary file in the same folder, renamed over `file` once complete.
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << render_window_states(states);
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return std::unexpected("cannot write " + temporary.string());
+    }
+  }
+  std::filesystem::rename(temporary, file, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return std::unexpected(error.message());
   }
   return {};
 }
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

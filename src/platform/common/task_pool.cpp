@@ -1,8 +1,8 @@
-#include "platform/gtk/task_pool.h"
+#include "platform/common/task_pool.h"
 
 #include <utility>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 TaskPool::TaskPool(int threads, std::function<void()> after_task)
     : after_task_(std::move(after_task)) {
@@ -64,4 +64,4 @@ void TaskPool::work() {
   }
 }
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

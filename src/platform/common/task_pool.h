@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 class TaskPool {
  public:
@@ -46,4 +46,4 @@ class TaskPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform
