@@ -124,23 +124,23 @@ async function handleAdmin(req, res, url, overrides) {
     return send(res, 204);
   }
   if (req.method !== 'POST') return send(res, 405);
-  let spec;
+  let rule;
   try {
-    spec = JSON.parse(await readBody(req));
+    rule = JSON.parse(await readBody(req));
   } catch {
     return send(res, 400, 'body must be JSON');
   }
-  if (typeof spec?.path !== 'string' || !spec.path.startsWith('/')) {
+  if (typeof rule?.path !== 'string' || !rule.path.startsWith('/')) {
     return send(res, 400, 'path must start with /');
   }
-  overrides.set(spec.path, spec);
+  overrides.set(rule.path, rule);
   return send(res, 204);
 }
 
-function overrideBody(spec) {
-  if (typeof spec.file === 'string') return fs.readFileSync(spec.file);
-  if (typeof spec.body === 'string') return Buffer.from(spec.body);
-  return Buffer.from(spec.body === undefined ? '' : JSON.stringify(spec.body));
+function overrideBody(rule) {
+  if (typeof rule.file === 'string') return fs.readFileSync(rule.file);
+  if (typeof rule.body === 'string') return Buffer.from(rule.body);
+  return Buffer.from(rule.body === undefined ? '' : JSON.stringify(rule.body));
 }
 
 /** Resolves once `res` has taken `chunk` (so pieces leave one by one). */
@@ -148,21 +148,21 @@ function writeChunk(res, chunk) {
   return new Promise((resolve) => res.write(chunk, resolve));
 }
 
-async function sendOverride(res, spec) {
-  const body = overrideBody(spec);
-  const status = spec.status ?? 200;
-  const headers = { 'Cache-Control': 'no-store', ...CORS, ...(spec.headers ?? {}) };
-  if (spec.contentType) headers['Content-Type'] = spec.contentType;
-  if (Number.isInteger(spec.truncateAt)) {
+async function sendOverride(res, rule) {
+  const body = overrideBody(rule);
+  const status = rule.status ?? 200;
+  const headers = { 'Cache-Control': 'no-store', ...CORS, ...(rule.headers ?? {}) };
+  if (rule.contentType) headers['Content-Type'] = rule.contentType;
+  if (Number.isInteger(rule.truncateAt)) {
     res.writeHead(status, { ...headers, 'Content-Length': body.length });
-    await writeChunk(res, body.subarray(0, spec.truncateAt));
+    await writeChunk(res, body.subarray(0, rule.truncateAt));
     res.destroy();
     return;
   }
-  if (Number.isInteger(spec.chunkSize) && spec.chunkSize > 0) {
+  if (Number.isInteger(rule.chunkSize) && rule.chunkSize > 0) {
     res.writeHead(status, headers);
-    for (let at = 0; at < body.length; at += spec.chunkSize) {
-      await writeChunk(res, body.subarray(at, at + spec.chunkSize));
+    for (let at = 0; at < body.length; at += rule.chunkSize) {
+      await writeChunk(res, body.subarray(at, at + rule.chunkSize));
     }
     res.end();
     return;

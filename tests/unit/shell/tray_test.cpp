@@ -56,8 +56,9 @@ TEST_F(Tray, MenuInTableOrderWithSeparatorsAndChecks) {
     EXPECT_EQ(item.checked, expected[i].checked);
   }
   EXPECT_EQ(shell.tray->tooltip, config::kProductName);
-  EXPECT_EQ(t.state->tray_handles.get()->item_ids,
-            (std::vector<std::string>{"show", "top", "click", "settings", "site", "update", "quit"}));
+  EXPECT_EQ(
+      t.state->tray_handles.get()->item_ids,
+      (std::vector<std::string>{"show", "top", "click", "settings", "site", "update", "quit"}));
 }
 
 // A shortcut and its menu item do the same.

@@ -49,8 +49,9 @@ TEST(ErrorPageHtml, EscapesTheTextsAndLinksRetryToTheFailedPage) {
   EXPECT_NE(html.find("<h1 id=\"title\">&lt;T&gt;</h1>"), std::string::npos);
   EXPECT_NE(html.find("<p id=\"message\">a &amp; b</p>"), std::string::npos);
   EXPECT_NE(html.find("&quot;hint&quot;"), std::string::npos);
-  EXPECT_NE(html.find("href=\"https://x.test/ja/companion/?app=desktop&amp;a=&#39;b&#39;\">再試行</a>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("href=\"https://x.test/ja/companion/?app=desktop&amp;a=&#39;b&#39;\">再試行</a>"),
+      std::string::npos);
   // Opaque whatever opacity the window gives its pages.
   EXPECT_NE(html.find("opacity:1!important"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
