@@ -29,7 +29,7 @@ std::string file_failure(std::string_view what, const std::filesystem::path& pat
   return text;
 }
 
-FileStatus FileOps::create_folders(const std::filesystem::path& folder) {
+Status FileOps::create_folders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return std::unexpected(file_failure("create folder", folder, error.message()));

@@ -4,14 +4,13 @@
 // file_ops_windows.cpp), picked in CMakeLists.txt.
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace quib {
+#include "base/result.h"
 
-using FileStatus = std::expected<void, std::string>;
+namespace quib {
 
 // The system's file operations. Every failure is a short text naming what
 // failed, the path and the system's own words ("write /x/settings.json.tmp:
@@ -24,21 +23,19 @@ class FileOps {
   // Reads a regular file (a link to one is followed) of at most `max_bytes`.
   // Anything else fails without waiting or reading on: a folder, a FIFO
   // (opened without blocking), a device such as /dev/zero, a larger file.
-  virtual std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
-                                                            std::size_t max_bytes);
+  virtual Result<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes);
   // Creates `folder` and every missing parent; an existing folder is fine.
-  virtual FileStatus create_folders(const std::filesystem::path& folder);
+  virtual Status create_folders(const std::filesystem::path& folder);
   // Writes `bytes` to a file created anew at `path` and flushes them to the
   // disk. Whatever stands there already (a stray file, a link) is removed
   // first, never written through: the file is created exclusively and a
   // link is never followed.
-  virtual FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+  virtual Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
   // Puts `from` in the place of `to` in one step, replacing `to`.
-  virtual FileStatus rename_file(const std::filesystem::path& from,
-                                 const std::filesystem::path& to);
+  virtual Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
   // Flushes the folder's entries (a rename just made in it) to the disk.
   // Windows has no such call: its rename is written through instead.
-  virtual FileStatus sync_folder(const std::filesystem::path& folder);
+  virtual Status sync_folder(const std::filesystem::path& folder);
 };
 
 // "<what> <path>: <reason>", the form of every failure above. For the

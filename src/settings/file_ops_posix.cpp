@@ -42,8 +42,7 @@ std::string failure(std::string_view what, const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path,
-                                                           std::size_t max_bytes) {
+Result<std::string> FileOps::read_file(const std::filesystem::path& path, std::size_t max_bytes) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) return std::unexpected(failure("open", path));
@@ -70,7 +69,7 @@ std::expected<std::string, std::string> FileOps::read_file(const std::filesystem
   }
 }
 
-FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
+Status FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   UniqueFd file(::open(path.c_str(), kFlags, 0666));
   // Something is in the way: a file left by a save that failed, or a link
@@ -94,13 +93,12 @@ FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::st
   return {};
 }
 
-FileStatus FileOps::rename_file(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
+Status FileOps::rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(failure("rename", from));
   return {};
 }
 
-FileStatus FileOps::sync_folder(const std::filesystem::path& folder) {
+Status FileOps::sync_folder(const std::filesystem::path& folder) {
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return std::unexpected(failure("open folder", folder));
   if (::fsync(dir.get()) != 0) return std::unexpected(failure("flush folder", folder));

@@ -82,8 +82,7 @@ HANDLE create_new(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<std::string, std::string> FileOps::read_file(const std::filesystem::path& path,
-                                                           std::size_t max_bytes) {
+Result<std::string> FileOps::read_file(const std::filesystem::path& path, std::size_t max_bytes) {
   // Backup semantics let a folder open, so that it is refused below with
   // the same words as any other file that is not a regular one. Links are
   // followed. Others may go on reading, writing and replacing the file.
@@ -111,7 +110,7 @@ std::expected<std::string, std::string> FileOps::read_file(const std::filesystem
   }
 }
 
-FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
+Status FileOps::write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
   UniqueHandle file(create_new(path));
   // Something is in the way: a file left by a save that failed, or a link
   // that would make this write land elsewhere. DeleteFileW removes the link
@@ -136,8 +135,7 @@ FileStatus FileOps::write_file_synced(const std::filesystem::path& path, std::st
   return {};
 }
 
-FileStatus FileOps::rename_file(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
+Status FileOps::rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   // Write-through: the call returns once the new name is on the disk, which
   // is what sync_folder does on POSIX.
   if (!::MoveFileExW(from.c_str(), to.c_str(),
@@ -147,7 +145,7 @@ FileStatus FileOps::rename_file(const std::filesystem::path& from,
   return {};
 }
 
-FileStatus FileOps::sync_folder(const std::filesystem::path&) {
+Status FileOps::sync_folder(const std::filesystem::path&) {
   // Nothing to do: Windows cannot flush a folder, and rename_file above
   // already waited for its entry to reach the disk.
   return {};

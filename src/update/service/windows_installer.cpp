@@ -17,9 +17,9 @@ namespace quib {
 
 class WindowsInstaller final : public Installer {
  public:
-  std::expected<void, std::string> ready() override { return {}; }
+  Status ready() override { return {}; }
 
-  std::expected<Installed, std::string> install(const std::filesystem::path& verified) override {
+  Result<Installed> install(const std::filesystem::path& verified) override {
     // An .msi goes through msiexec, an .exe (NSIS) takes its own switches.
     std::wstring command;
     if (verified.extension() == L".msi") {

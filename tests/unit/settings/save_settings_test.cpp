@@ -119,15 +119,14 @@ class FailingFileOps : public FileOps {
   enum class Step { Write, Rename };
   explicit FailingFileOps(Step step) : step_(step) {}
 
-  FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes) override {
+  Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) override {
     if (step_ != Step::Write) return FileOps::write_file_synced(path, bytes);
     // Half the bytes arrive before the disk runs full.
     ignore_failure(FileOps::write_file_synced(path, bytes.substr(0, bytes.size() / 2)));
     return std::unexpected("write " + path.string() + ": No space left on device");
   }
 
-  FileStatus rename_file(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (step_ != Step::Rename) return FileOps::rename_file(from, to);
     return std::unexpected("rename " + from.string() + ": Permission denied");
   }
@@ -233,7 +232,7 @@ TEST(SaveSettings, ReplacesWhatStandsAtTheTemporaryPath) {
 // will.
 class OverlapProbe : public FileOps {
  public:
-  FileStatus write_file_synced(const std::filesystem::path& path, std::string_view bytes) override {
+  Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) override {
     {
       std::unique_lock lock(mutex_);
       const bool first = ++saving_ == 1 && !first_seen_;
@@ -246,8 +245,7 @@ class OverlapProbe : public FileOps {
     return FileOps::write_file_synced(path, bytes);
   }
 
-  FileStatus rename_file(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
     auto renamed = FileOps::rename_file(from, to);
     std::lock_guard lock(mutex_);
     --saving_;
