@@ -48,6 +48,10 @@ export WINEPREFIX="$(realpath "$build")/wine-prefix"
 rm -rf "$WINEPREFIX"
 started=$SECONDS
 "${wine[@]}" wineboot --init >/dev/null 2>&1
+# wineboot returns while the prefix's services still start; a test started
+# then was seen to hang with two service managers running. Wait until the
+# prefix's server has nothing left to run.
+wineserver -w
 echo "wine prefix ready in $((SECONDS - started)) s"
 # The wine server of this prefix goes when the run ends, whatever happens.
 trap 'wineserver -k >/dev/null 2>&1' EXIT
@@ -57,14 +61,30 @@ mkdir -p "$logs"
 failed=()
 total_passed=0
 total_skipped=0
+# Each program runs in about a second; one that takes minutes hangs.
+timeout_s=${QUIB_WINDOWS_TEST_TIMEOUT:-120}
+run_program() {
+  timeout "$timeout_s" "${wine[@]}" "$1" 2>&1 | tr -d '\r' >"$2"
+  return "${PIPESTATUS[0]}"
+}
 # The number in gtest's closing line "[  <word>  ] N test(s)", 0 without one.
 count() { sed -n "s/^\[  *$1  *\] \([0-9]*\) tests\{0,1\}[.,].*/\1/p" "$2" | head -n 1; }
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
   log="$logs/$name.log"
   started=$SECONDS
-  timeout 900 "${wine[@]}" "$program" 2>&1 | tr -d '\r' >"$log"
-  status=${PIPESTATUS[0]}
+  run_program "$program" "$log"
+  status=$?
+  if ((status == 124)); then
+    # Under wine a test program was seen, rarely, to hang before its first
+    # test with the prefix's services half started; a second start in a
+    # restarted wine server ran it in a second. A real hang hangs twice.
+    echo "$name: no answer in ${timeout_s} s, started once more in a fresh wine server"
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    run_program "$program" "$log"
+    status=$?
+  fi
   passed=$(count PASSED "$log")
   skipped=$(count SKIPPED "$log")
   passed=${passed:-0}

@@ -18,7 +18,7 @@ struct Action {
   platform::TrayItemKind kind = platform::TrayItemKind::Plain;
   bool separator_after = false;  // a menu separator follows the item
   // The global shortcut that runs the same action, if any.
-  std::optional<platform::Shortcut> shortcut;
+  std::optional<platform::Shortcut> shortcut = std::nullopt;
   void (*run)(App&) = nullptr;
   // The label in `locale`; empty: the shell text of the item id.
   std::string (*label)(App&, std::string_view locale) = nullptr;

@@ -1,7 +1,5 @@
 #include "shell/windows.h"
 
-#include <charconv>
-
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/host_locale.h"
@@ -107,24 +105,6 @@ platform::LoadFailedHandler companion_load_failed_handler(App& app) {
 }
 
 }  // namespace
-
-std::string companion_url(std::string_view locale) {
-  std::string url(config::kSiteOrigin);
-  url += locale_row(locale).companion_path;
-  url += "?app=desktop";
-  return url;
-}
-
-std::string opacity_script(double opacity) {
-  std::string value;
-  if (!(opacity >= 0.995)) {
-    // Not printf: GTK has set the user's locale, which may write "0,40".
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, opacity, std::chars_format::fixed, 2);
-    value.assign(text, written.ptr);
-  }
-  return "document.documentElement&&(document.documentElement.style.opacity='" + value + "')";
-}
 
 Status open_settings_window(App& app, bool visible) {
   platform::WindowOptions options;

@@ -8,18 +8,9 @@
 
 #include "platform/platform.h"
 #include "shell/app.h"
+#include "shell/window_pages.h"
 
 namespace quib {
-
-inline constexpr std::string_view kCompanionLabel = "companion";
-inline constexpr std::string_view kPanelLabel = "panel";
-
-// The site origin, the locale's companion path and "?app=desktop".
-std::string companion_url(std::string_view locale);
-
-// The script that sets the page's opacity; an empty value (0.995 and above)
-// gives the page its own opacity back.
-std::string opacity_script(double opacity);
 
 // Main thread. Build a window; the error is the shell's.
 Status open_settings_window(App& app, bool visible);

@@ -28,7 +28,9 @@ struct ApplySettings : ::testing::Test {
   void running(Settings stored) {
     t.state->settings.set(stored);
     ASSERT_TRUE(open_settings_window(t.app, false));
-    if (stored.locale) ASSERT_TRUE(open_companion_window(t.app, *stored.locale));
+    if (stored.locale) {
+      ASSERT_TRUE(open_companion_window(t.app, *stored.locale));
+    }
     ASSERT_TRUE(build_tray(t.app));
     shell.calls.clear();
     shell.events.clear();
