@@ -5,6 +5,7 @@
 # Only the executable is built; ccache shares everything but the version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 DEMO_PORT=${QUIB_DEMO_PORT:-8743}
 VERSION=${QUIB_NEXT_VERSION:-0.1.1}

@@ -10,6 +10,7 @@
 # and its page only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 DEMO_PORT=${QUIB_DEMO_PORT:-8743}
 bash scripts/make-cert.sh build/demo-cert >/dev/null

@@ -11,6 +11,7 @@
 # Exits non-zero when a target crashes or breaks one of its checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 build=${QUIB_FUZZ_BUILD:-build-fuzz}
 targets=("$@")

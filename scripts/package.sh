@@ -5,6 +5,7 @@
 # `sudo apt install ./build-release/quib-companion_*.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 cmake -S . -B build-release -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \

@@ -8,6 +8,7 @@
 # them wherever Debian's packages can be had).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 build=${QUIB_WINDOWS_BUILD:-build-windows}
 compiler=x86_64-w64-mingw32-g++-posix

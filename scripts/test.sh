@@ -8,8 +8,17 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh || exit 1
-bash scripts/build.sh || exit 1
+# Runs a step and prints how long it took: the whole run has to stay well
+# inside CI's time.
+timed() {
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  echo "--- $((SECONDS - start)) s: $*"
+  return "$status"
+}
+
+timed bash scripts/install-deps.sh || exit 1
+timed bash scripts/build.sh || exit 1
 
 failed=()
 passed=0
@@ -18,7 +27,7 @@ suite() {
   shift
   echo
   echo "=== $name"
-  if "$@"; then passed=$((passed + 1)); else failed+=("$name"); fi
+  if timed "$@"; then passed=$((passed + 1)); else failed+=("$name"); fi
 }
 
 suite "unit tests" ctest --test-dir build --output-on-failure -j 2 --timeout 120
@@ -31,7 +40,7 @@ if [ -f scripts/tsan.sh ]; then
 fi
 suite "fuzz targets (short run)" bash scripts/fuzz.sh
 suite "windows unit tests (mingw-w64, wine)" bash scripts/test-windows.sh
-bash scripts/build-next.sh >/dev/null || exit 1
+timed bash scripts/build-next.sh || exit 1
 suite "end-to-end" env QUIB_BIN_NEXT="$PWD/build-next/quib-companion" QUIB_BIN="$PWD/build/quib-companion" node --test --test-concurrency=1 tests/e2e/
 
 # The release configuration (no test hooks, the real site origin) must
@@ -40,5 +49,5 @@ suite "release build and package" bash scripts/package.sh
 
 echo
 ((${#failed[@]})) && echo "failed suites: ${failed[*]}"
-echo "suites: $passed passed, ${#failed[@]} failed"
+echo "suites: $passed passed, ${#failed[@]} failed, $SECONDS s in all"
 ((${#failed[@]} == 0))

@@ -6,6 +6,7 @@
 # when a test fails or the sanitizer reports a race.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/compiler-cache.sh
 
 build=${QUIB_TSAN_BUILD:-build-tsan}
 sanitize=-fsanitize=thread

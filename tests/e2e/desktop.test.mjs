@@ -150,18 +150,8 @@ test('hotkeys: Ctrl+Shift+M toggles; click-through lets clicks reach the window 
   await new Promise((resolve) => setTimeout(resolve, 300));
   assert.equal(clicksBelow(), 0, 'a click on the companion window reached the window below');
 
-  // The first key press of a fresh virtual display is now and then lost
-  // before it reaches any client (seen once in four runs, also with the
-  // window active); press once more only when nothing happened for 5 s.
   await session.key('ctrl+shift+m');
-  const hidden = await app
-    .waitForWindow('companion', (w) => !w.visible, { timeout: 5_000, message: 'first press' })
-    .then(() => true, () => false);
-  if (!hidden) {
-    t.diagnostic('the first Ctrl+Shift+M went unseen; pressing it again');
-    await session.key('ctrl+shift+m');
-    await app.waitForWindow('companion', (w) => !w.visible, { message: 'Ctrl+Shift+M to hide the window' });
-  }
+  await app.waitForWindow('companion', (w) => !w.visible, { message: 'Ctrl+Shift+M to hide the window' });
   await session.key('ctrl+shift+m');
   await app.waitForWindow('companion', (w) => w.visible, { message: 'Ctrl+Shift+M to show the window' });
 

@@ -123,6 +123,12 @@ export class Session {
       GSETTINGS_BACKEND: 'memory',
     };
 
+    // The first key from xdotool's virtual keyboard switches the display's
+    // keyboard over to it, and every GTK client then re-reads its keymap and
+    // re-grabs its global shortcuts; a shortcut pressed in that gap is lost.
+    // One harmless press before any client starts takes that switch out.
+    await xdotool(this.env, ['key', 'shift']);
+
     if (this.options.windowManager) {
       this.children.push(await startWindowManager(this.env, this.log('openbox.log')));
     }
