@@ -10,7 +10,10 @@ import { Child, run, runChecked, waitFor } from './processes.mjs';
 /** Starts Xvfb on the first free display number; resolves {child, display}. */
 export async function startXvfb(logFile) {
   // Xvfb writes the display number it chose to fd 3 once it accepts clients.
-  const child = new Child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+  // -noreset: by default the server resets whenever its last client leaves,
+  // refuses connections for that moment and forgets its input state.
+  const args = ['-displayfd', '3', '-noreset', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'];
+  const child = new Child('Xvfb', args, {
     logFile,
     extraFds: 1,
   });
