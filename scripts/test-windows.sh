@@ -30,10 +30,12 @@ command -v wineserver >/dev/null || skip "wineserver not found (package wine)"
 # Configure once; ninja reruns CMake by itself when a CMakeLists.txt changes.
 # The tests need no speed: -O1 without debug information builds in half the
 # time of a release build. (At -O0 mingw's static libstdc++ and GCC 12 both
-# define type_info's operator==, and the link fails.)
+# define type_info's operator==, and the link fails.) A unity build halves
+# that again; the Linux build keeps compiling each file on its own.
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" >/dev/null || exit 1
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" \
+    -DCMAKE_UNITY_BUILD=ON >/dev/null || exit 1
 fi
 ninja -C "$build" -j "${QUIB_WINDOWS_JOBS:-2}" || exit 1
 

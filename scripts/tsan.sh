@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 build=${QUIB_TSAN_BUILD:-build-tsan}
 sanitize=-fsanitize=thread
 
-cmake -S . -B "$build" -G Ninja -DQUIB_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A unity build: these sources build once here and take half the time; the
+# main build compiles each file on its own.
+cmake -S . -B "$build" -G Ninja -DQUIB_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 ninja -C "$build" -j 2 unit_notifier unit_platform

@@ -14,8 +14,8 @@ namespace quib {
 struct CommandLineAnswer {
   bool start = false;  // start the program as usual; the fields below are unused
   int exit_status = 0;
-  std::string out;  // for the standard output stream
-  std::string err;  // for the standard error stream
+  std::string out{};  // for the standard output stream
+  std::string err{};  // for the standard error stream
 };
 
 // Exit status of a usage error, as command-line tools use it.
