@@ -13,7 +13,9 @@ std::string unknown_command_error(std::string_view command) {
 
 std::string no_window_error(std::string_view label) { return "no window " + std::string(label); }
 
-Status Platform::main_thread_only() const { return std::unexpected(Error(kMainThreadOnly)); }
+std::unexpected<Error> Platform::main_thread_only() {
+  return std::unexpected(Error(kMainThreadOnly));
+}
 
 Status Platform::on_main(std::function<Status()> call) {
   if (is_main_thread()) return call();
@@ -111,12 +113,12 @@ Status Platform::eval_script(std::string_view label, const std::string& script) 
 }
 
 Result<bool> Platform::is_visible(std::string_view label) {
-  if (!is_main_thread()) return std::unexpected(Error(kMainThreadOnly));
+  if (!is_main_thread()) return main_thread_only();
   return is_visible_impl(label);
 }
 
 Result<bool> Platform::is_minimized(std::string_view label) {
-  if (!is_main_thread()) return std::unexpected(Error(kMainThreadOnly));
+  if (!is_main_thread()) return main_thread_only();
   return is_minimized_impl(label);
 }
 

@@ -317,7 +317,8 @@ class Platform {
   Status on_main(std::function<Status()> call);
   // As `on_main`, but a window that does not exist fails at once.
   Status on_window(std::string_view label, std::function<Status(std::string_view)> call);
-  Status main_thread_only() const;
+  // What a main-thread call made elsewhere returns.
+  static std::unexpected<Error> main_thread_only();
 
   CommandHandler command_handler_;
 };

@@ -89,7 +89,7 @@ class GtkPlatform final : public Platform {
   void destroy_windows();
   std::optional<Rect> kept_geometry(std::string_view label);
   // Applies `change` to the window. Main thread.
-  Status on_window(std::string_view label, const std::function<void(WebWindow&)>& change);
+  Status with_window(std::string_view label, const std::function<void(WebWindow&)>& change);
 
   const BackendConfig config_;
   MainThread main_;

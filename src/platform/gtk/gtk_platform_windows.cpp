@@ -106,8 +106,8 @@ void GtkPlatform::destroy_windows() {
   windows.clear();
 }
 
-Status GtkPlatform::on_window(std::string_view label,
-                              const std::function<void(WebWindow&)>& change) {
+Status GtkPlatform::with_window(std::string_view label,
+                                const std::function<void(WebWindow&)>& change) {
   WebWindow* window = find_window(label);
   if (window == nullptr) return std::unexpected(no_window_error(label));
   change(*window);
@@ -115,35 +115,35 @@ Status GtkPlatform::on_window(std::string_view label,
 }
 
 Status GtkPlatform::show_impl(std::string_view label) {
-  return on_window(label, [](WebWindow& w) { w.show(); });
+  return with_window(label, [](WebWindow& w) { w.show(); });
 }
 
 Status GtkPlatform::hide_impl(std::string_view label) {
-  return on_window(label, [](WebWindow& w) { w.hide(); });
+  return with_window(label, [](WebWindow& w) { w.hide(); });
 }
 
 Status GtkPlatform::focus_impl(std::string_view label) {
-  return on_window(label, [](WebWindow& w) { w.focus(); });
+  return with_window(label, [](WebWindow& w) { w.focus(); });
 }
 
 Status GtkPlatform::unminimize_impl(std::string_view label) {
-  return on_window(label, [](WebWindow& w) { w.unminimize(); });
+  return with_window(label, [](WebWindow& w) { w.unminimize(); });
 }
 
 Status GtkPlatform::set_always_on_top_impl(std::string_view label, bool on) {
-  return on_window(label, [on](WebWindow& w) { w.set_always_on_top(on); });
+  return with_window(label, [on](WebWindow& w) { w.set_always_on_top(on); });
 }
 
 Status GtkPlatform::set_ignore_cursor_events_impl(std::string_view label, bool on) {
-  return on_window(label, [on](WebWindow& w) { w.set_ignore_cursor_events(on); });
+  return with_window(label, [on](WebWindow& w) { w.set_ignore_cursor_events(on); });
 }
 
 Status GtkPlatform::navigate_impl(std::string_view label, const std::string& url) {
-  return on_window(label, [url](WebWindow& w) { w.navigate(url); });
+  return with_window(label, [url](WebWindow& w) { w.navigate(url); });
 }
 
 Status GtkPlatform::eval_script_impl(std::string_view label, const std::string& script) {
-  return on_window(label, [script](WebWindow& w) { w.run_script(script); });
+  return with_window(label, [script](WebWindow& w) { w.run_script(script); });
 }
 
 Result<bool> GtkPlatform::is_visible_impl(std::string_view label) {
