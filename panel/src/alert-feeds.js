@@ -1,12 +1,21 @@
 // The alert plan and the digest feed from the site origin, each kept in the
 // page's local storage for 30 minutes. Network and storage failures never
-// throw from here: a stale copy is used silently, else there is none.
+// throw from here: a stale copy is used silently, else there is none. Every
+// request has a deadline and a size limit: a site that never answers, drips
+// or sends without end costs one failed load, never the page.
 
 export const PLAN_PATH = '/alerts/plan.json';
 export const PLAN_ENTRY = 'companion.plan';
 export const DIGEST_ENTRY = 'companion.digest.';
 /** How long a cached plan or digest is used without asking the site. */
 export const FRESH_MS = 1_800_000;
+/** A request, body included, is given up after this long. */
+export const FETCH_DEADLINE_MS = 20_000;
+/**
+ * The largest plan or digest body read. A real plan is some 30 KB and a
+ * digest 2 KB; Web Storage holds a few MB for the whole page anyway.
+ */
+export const MAX_FEED_BYTES = 1_048_576;
 
 /** @param {unknown} v @returns {v is Record<string, any>} */
 function isRecord(v) {
@@ -19,17 +28,51 @@ function isPlan(plan) {
 }
 
 /**
+ * The body of a response as text, or undefined when it is longer than
+ * MAX_FEED_BYTES. Read piece by piece where the response can stream, so an
+ * endless body is cut off early instead of filling memory.
+ * @param {Response} response
+ */
+async function boundedText(response) {
+  const declared = Number(response.headers?.get?.('content-length'));
+  if (declared > MAX_FEED_BYTES) return undefined;
+  const reader = response.body?.getReader?.();
+  if (!reader) {
+    const text = await response.text();
+    return text.length > MAX_FEED_BYTES ? undefined : text;
+  }
+  const decoder = new TextDecoder();
+  let text = '';
+  let bytes = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return text + decoder.decode();
+    bytes += value.byteLength;
+    if (bytes > MAX_FEED_BYTES) {
+      reader.cancel().catch(() => {});
+      return undefined;
+    }
+    text += decoder.decode(value, { stream: true });
+  }
+}
+
+/**
  * @typedef {object} FeedDeps
  * @property {typeof fetch} fetch
  * @property {{getItem(key: string): string|null, setItem(key: string, value: string): void}} storage
  * @property {() => number} now
+ * @property {(fn: () => void, ms: number) => unknown} setTimeout
+ * @property {(id: unknown) => void} clearTimeout
  * @property {string} origin the site origin, without a trailing slash
  */
 
 /**
  * @param {FeedDeps} deps
  */
-export function createAlertFeeds({ fetch, storage, now, origin }) {
+export function createAlertFeeds({ fetch, storage, now, setTimeout, clearTimeout, origin }) {
+  /** Requests that failed so far; the engine reads it to retry sooner. */
+  let failedFetches = 0;
+
   /**
    * A cache entry: a missing one, one that does not parse and a storage that
    * throws all read as none.
@@ -68,21 +111,28 @@ export function createAlertFeeds({ fetch, storage, now, origin }) {
   }
 
   /**
-   * The body of a successful JSON answer, or undefined on any failure.
+   * The body of a successful JSON answer, or undefined on any failure,
+   * counted in `failedFetches`. The deadline covers the body too.
    * @param {string} url
    * @param {RequestCache} [cache]
    */
   async function fetchJson(url, cache) {
+    const abort = new AbortController();
+    const deadline = setTimeout(() => abort.abort(new Error(`no answer within ${FETCH_DEADLINE_MS} ms`)), FETCH_DEADLINE_MS);
     try {
       /** @type {RequestInit} */
-      const init = { headers: { accept: 'application/json' } };
+      const init = { headers: { accept: 'application/json' }, signal: abort.signal };
       if (cache) init.cache = cache;
       const response = await fetch(url, init);
-      if (!response.ok) return undefined;
-      return JSON.parse(await response.text());
+      const text = response.ok ? await boundedText(response) : undefined;
+      if (text !== undefined) return JSON.parse(text);
     } catch {
-      return undefined;
+      // Counted below like any other failure.
+    } finally {
+      clearTimeout(deadline);
     }
+    failedFetches++;
+    return undefined;
   }
 
   /**
@@ -101,6 +151,7 @@ export function createAlertFeeds({ fetch, storage, now, origin }) {
       writeEntry(PLAN_ENTRY, { at: now(), plan: fetched });
       return fetched;
     }
+    if (fetched !== undefined) failedFetches++; // an answer, but no plan of this version
     return cached;
   }
 
@@ -124,5 +175,11 @@ export function createAlertFeeds({ fetch, storage, now, origin }) {
     return entry?.d ?? null;
   }
 
-  return { loadPlan, loadDigest };
+  return {
+    loadPlan,
+    loadDigest,
+    get failedFetches() {
+      return failedFetches;
+    },
+  };
 }

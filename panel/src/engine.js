@@ -22,6 +22,14 @@ export const HORIZON_MS = 21_600_000;
 /** A later recomputation also sends the notes of this much of the past. */
 export const LOOK_BACK_MS = 300_000;
 export const RECOMPUTE_EVERY_MS = 900_000;
+/** A failed plan or digest load is tried again after this, then twice as long each time. */
+export const RETRY_FIRST_MS = 30_000;
+/**
+ * A recomputation that has not ended after this long no longer holds back the
+ * next trigger. Its two requests have their own deadlines; this also covers a
+ * host command that never answers.
+ */
+export const RECOMPUTE_DEADLINE_MS = 60_000;
 /** A debounced settings write waits this long after the last change. */
 export const WRITE_DELAY_MS = 120;
 
@@ -82,6 +90,21 @@ export function createEngine(deps) {
   let upcoming = [];
   let firstRecompute = true;
   let recomputing = false;
+  /** Numbers the recomputations; one that is no longer the latest changes nothing. */
+  let runs = 0;
+  /**
+   * The language of the notes sent and the instant of the first list in it
+   * after a change of language; null before the first list. Notes before that
+   * instant were the host's to fire in the language of their time, so no later
+   * list reaches back before it: a language change must not bring back a note
+   * already shown, now in another language and under another key.
+   * @type {{l: string, since: number}|null}
+   */
+  let sentIn = null;
+  /** The wait before the next early retry of a failed load; 0 after a success. */
+  let retryDelay = 0;
+  /** @type {unknown} */
+  let retryTimer = null;
   /** @type {Drawing} */
   let drawing = { drawPage() {}, drawNotifications() {} };
   /**
@@ -153,22 +176,32 @@ export function createEngine(deps) {
     return notes;
   }
 
-  /** @param {boolean} force */
-  async function recomputeSteps(force) {
+  /**
+   * @param {boolean} force
+   * @param {() => boolean} current whether this recomputation is still the latest
+   */
+  async function recomputeSteps(force, current) {
     const settings = /** @type {SettingsView} */ (view).settings;
     if (!settings.locale || settings.notify === false) {
       upcoming = [];
       await invoke('schedule_notes', { notes: [] });
       return;
     }
-    plan = await feeds.loadPlan(force);
+    const loaded = await feeds.loadPlan(force);
+    if (!current()) return;
+    plan = loaded;
     planStatus = plan ? 'ok' : 'error';
     if (!plan) return; // the host keeps its queue
     const prefs = effectivePrefs(settings);
-    digest = await feeds.loadDigest(prefs);
+    const loadedDigest = await feeds.loadDigest(prefs);
+    if (!current()) return;
+    digest = loadedDigest;
 
     const at = now();
-    const from = firstRecompute ? at : at - LOOK_BACK_MS;
+    // The first list starts at now; later ones also take the last 5 minutes,
+    // but never what came before a change of language.
+    if (sentIn?.l !== prefs.l) sentIn = { l: prefs.l, since: firstRecompute ? -Infinity : at };
+    const from = Math.max(firstRecompute ? at : at - LOOK_BACK_MS, sentIn.since);
     firstRecompute = false;
     let notes = notesBetween(plan, prefs, from, at + HORIZON_MS, at);
     if (prefs.q) notes = notes.filter((note) => !inQuietHours(prefs, note.fireAt));
@@ -184,14 +217,59 @@ export function createEngine(deps) {
   async function recompute(force = false) {
     if (view === null || recomputing) return;
     recomputing = true;
+    const run = ++runs;
+    const current = () => run === runs;
+    const failedBefore = feeds.failedFetches;
+    const watchdog = deps.setTimeout(() => {
+      log.error(`recompute gave no answer within ${RECOMPUTE_DEADLINE_MS} ms`);
+      finish(run, true);
+    }, RECOMPUTE_DEADLINE_MS);
     try {
-      await recomputeSteps(force === true);
+      await recomputeSteps(force === true, current);
     } catch (error) {
       log.error('recompute failed:', error);
     } finally {
-      recomputing = false;
-      draw('drawNotifications');
+      deps.clearTimeout(watchdog);
+      finish(run, feeds.failedFetches > failedBefore);
     }
+  }
+
+  /**
+   * The end of a recomputation, whatever happened in it: the next trigger may
+   * run, and a failed load is tried again early. Does nothing for one that is
+   * no longer the latest.
+   * @param {number} run
+   * @param {boolean} failed whether a load failed or the recomputation timed out
+   */
+  function finish(run, failed) {
+    if (run !== runs) return;
+    runs++;
+    recomputing = false;
+    retryAfter(failed);
+    draw('drawNotifications');
+  }
+
+  /**
+   * After a failed load the next try comes 30 s later, then 1, 2, 4 and 8
+   * minutes; from there on the 15-minute cycle tries. A success starts over.
+   * @param {boolean} failed
+   */
+  function retryAfter(failed) {
+    if (retryTimer !== null) deps.clearTimeout(retryTimer);
+    retryTimer = null;
+    if (!failed) {
+      retryDelay = 0;
+      return;
+    }
+    retryDelay = retryDelay === 0 ? RETRY_FIRST_MS : retryDelay * 2;
+    if (retryDelay >= RECOMPUTE_EVERY_MS) {
+      retryDelay = RECOMPUTE_EVERY_MS;
+      return;
+    }
+    retryTimer = deps.setTimeout(() => {
+      retryTimer = null;
+      recompute();
+    }, retryDelay);
   }
 
   /**

@@ -79,6 +79,16 @@ const REACH = Math.max(...Object.values(LEADS).flat()) * MINUTE;
 const LIVE_MAX_AGE = 3 * DAY;
 // A plan window this close to a derived opening is the same opening.
 const SAME_OPENING = 2 * MINUTE;
+// The shortest period of a swap or abyss series. Real plans repeat every few
+// hours or days; a shorter period is a fault of the plan, and a tiny one would
+// make one window hold billions of events.
+const MIN_PERIOD_MIN = 1;
+// How many events one rule may give in a window: one a minute, plus one for
+// every hour of a day. The densest real rule, the ward, gives one an hour, and
+// real series are hours apart; a rule past this is invalid and gives none.
+// This keeps the work of a recomputation bounded whatever the plan holds.
+const RULE_EVENTS_PER_MINUTE = 1;
+const RULE_EVENTS_SLACK = 24;
 
 // ---------------------------------------------------------------------------
 // Small readers
@@ -302,13 +312,13 @@ function weekdayIn(tz, t) {
  * Calls `emit` for base + k × step, k = k0, k0 + 1, …, for each value in
  * [from, to). Stops at the first value ≥ to, and also when a value fails to
  * grow (NaN, or numbers so large that k + 1 no longer moves them): a bad plan
- * value must end the series, never loop.
+ * value must end the series, never loop. `emit` ends it early by returning false.
  * @param {number} base
  * @param {number} step
  * @param {number} k0
  * @param {number} from
  * @param {number} to
- * @param {(t: number) => void} emit
+ * @param {(t: number) => boolean|void} emit
  */
 function series(base, step, k0, from, to, emit) {
   let previous = -Infinity;
@@ -316,7 +326,7 @@ function series(base, step, k0, from, to, emit) {
     const t = base + k * step;
     if (!(t < to) || !(t > previous)) return;
     previous = t;
-    if (t >= from) emit(t);
+    if (t >= from && emit(t) === false) return;
   }
 }
 
@@ -328,7 +338,7 @@ function series(base, step, k0, from, to, emit) {
  * @param {number} hour
  * @param {number} from
  * @param {number} to
- * @param {(t: number) => void} emit
+ * @param {(t: number) => boolean|void} emit
  */
 function localHours(tz, hour, from, to, emit) {
   const off = tz * MINUTE;
@@ -342,12 +352,12 @@ function localHours(tz, hour, from, to, emit) {
 // Events
 
 /**
- * Whether a period in minutes can drive a series: positive and finite.
+ * Whether a period in minutes can drive a series: finite and at least a minute.
  * @param {unknown} periodMin
  * @returns {periodMin is number}
  */
 function validPeriod(periodMin) {
-  return isNum(periodMin) && periodMin > 0;
+  return isNum(periodMin) && periodMin >= MIN_PERIOD_MIN;
 }
 
 /**
@@ -476,6 +486,8 @@ export function abyssOpens(server, from, to, live, now) {
   if (!isRecord(abyss) || !validPeriod(abyss.periodMin) || !(from < to)) return [];
   const period = abyss.periodMin * MINUTE;
   let candidates = listOf(abyss.windows).filter((w) => isNum(w) && from - period <= w && w < to);
+  // More windows than a real plan could list make the list invalid (and keep the sort cheap).
+  if (candidates.length > ruleLimit(from - period, to)) return [];
   const derived = liveOpenings(/** @type {Abyss} */ (abyss), period, from, to, live, now);
   if (derived) {
     candidates = candidates.filter((w) => derived.every((d) => Math.abs(w - d) >= SAME_OPENING));
@@ -495,14 +507,56 @@ function event(server, type, at) {
 }
 
 /**
+ * The most events one rule of a real plan can give in [from, to).
+ * @param {number} from
+ * @param {number} to
+ */
+function ruleLimit(from, to) {
+  return Math.floor((to - from) / MINUTE) * RULE_EVENTS_PER_MINUTE + RULE_EVENTS_SLACK;
+}
+
+/**
+ * The events of one rule, up to the number a real plan could give in the
+ * window. `add` returns false once the rule has given more: from then on the
+ * rule is invalid and gives no events at all, like a rule with a bad period.
+ * @param {number} from
+ * @param {number} to
+ */
+function ruleEvents(from, to) {
+  const limit = ruleLimit(from, to);
+  /** @type {PlanEvent[]} */
+  const list = [];
+  let invalid = false;
+  return {
+    /** @param {PlanEvent} ev */
+    add(ev) {
+      if (invalid) return false;
+      if (list.length >= limit) {
+        invalid = true;
+        list.length = 0;
+        return false;
+      }
+      list.push(ev);
+      return true;
+    },
+    get invalid() {
+      return invalid;
+    },
+    list,
+  };
+}
+
+/** @typedef {ReturnType<typeof ruleEvents>} RuleEvents */
+
+/**
  * Boss events: every local instant of each listed hour, in list order.
  * @param {string} id
  * @param {Record<string, any>} server
  * @param {number} from
  * @param {number} to
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function bossEvents(id, server, from, to, events) {
+function bossEvents(id, server, from, to, out) {
   const boss = server.boss;
   if (!isSet(boss) || !isNum(server.tz)) return;
   const liveMin = own(boss, 'liveMin');
@@ -511,8 +565,9 @@ function bossEvents(id, server, from, to, events) {
     localHours(server.tz, hour, from, to, (at) => {
       const ev = event(id, 'boss', at);
       ev.end = at + liveMin * MINUTE;
-      events.push(ev);
+      return out.add(ev);
     });
+    if (out.invalid) return;
   }
 }
 
@@ -522,12 +577,12 @@ function bossEvents(id, server, from, to, events) {
  * @param {Record<string, any>} server
  * @param {number} from
  * @param {number} to
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function wardEvents(id, server, from, to, events) {
+function wardEvents(id, server, from, to, out) {
   if (!isSet(server.ward) || !isNum(server.tz)) return;
   for (let hour = 0; hour < 24; hour++) {
-    localHours(server.tz, hour, from, to, (at) => events.push(event(id, 'ward', at)));
+    localHours(server.tz, hour, from, to, (at) => out.add(event(id, 'ward', at)));
   }
 }
 
@@ -537,14 +592,14 @@ function wardEvents(id, server, from, to, events) {
  * @param {Record<string, any>} server
  * @param {number} from
  * @param {number} to
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function swapEvents(id, server, from, to, events) {
+function swapEvents(id, server, from, to, out) {
   const swap = server.swap;
   if (!isSet(swap) || !validPeriod(own(swap, 'periodMin')) || !isNum(own(swap, 'anchor'))) return;
   const period = swap.periodMin * MINUTE;
   series(swap.anchor, period, Math.ceil((from - swap.anchor) / period), from, to,
-    (at) => events.push(event(id, 'swap', at)));
+    (at) => out.add(event(id, 'swap', at)));
 }
 
 /**
@@ -553,17 +608,15 @@ function swapEvents(id, server, from, to, events) {
  * @param {Record<string, any>} server
  * @param {number} from
  * @param {number} to
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function resetEvents(id, server, from, to, events) {
+function resetEvents(id, server, from, to, out) {
   const { tz } = server;
   const hour = own(server.reset, 'hour');
   if (!isNum(tz) || !isNum(hour)) return;
   const weekday = own(server.reset, 'weekday');
-  localHours(tz, hour, from, to, (at) => {
-    events.push(event(id, 'daily', at));
-    if (weekdayIn(tz, at) === weekday) events.push(event(id, 'weekly', at));
-  });
+  localHours(tz, hour, from, to, (at) => out.add(event(id, 'daily', at))
+    && (weekdayIn(tz, at) !== weekday || out.add(event(id, 'weekly', at))));
 }
 
 /**
@@ -574,9 +627,9 @@ function resetEvents(id, server, from, to, events) {
  * @param {number} to
  * @param {LiveStatus|null|undefined} live
  * @param {number|undefined} now
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function abyssEvents(id, server, from, to, live, now, events) {
+function abyssEvents(id, server, from, to, live, now, out) {
   const abyss = server.abyss;
   if (!isRecord(abyss)) return;
   const est = abyss.kind === 'estimate';
@@ -584,7 +637,7 @@ function abyssEvents(id, server, from, to, live, now, events) {
     const ev = event(id, 'abyss', at);
     ev.end = at + abyss.windowMin * MINUTE;
     ev.est = est;
-    events.push(ev);
+    if (!out.add(ev)) return;
   }
 }
 
@@ -594,9 +647,9 @@ function abyssEvents(id, server, from, to, live, now, events) {
  * @param {Record<string, any>} server
  * @param {number} from
  * @param {number} to
- * @param {PlanEvent[]} events
+ * @param {RuleEvents} out
  */
-function onceEvents(id, server, from, to, events) {
+function onceEvents(id, server, from, to, out) {
   for (const entry of listOf(server.once)) {
     if (!isRecord(entry) || !isNum(entry.at) || !(from <= entry.at && entry.at < to)) continue;
     const ev = event(id, String(entry.t), entry.at);
@@ -606,7 +659,7 @@ function onceEvents(id, server, from, to, events) {
     if (entry.en !== undefined) ev.en = entry.en;
     if (entry.kind !== undefined) ev.kind = entry.kind;
     if (entry.more !== undefined) ev.more = entry.more;
-    events.push(ev);
+    if (!out.add(ev)) return;
   }
 }
 
@@ -615,8 +668,10 @@ function onceEvents(id, server, from, to, events) {
  * the same instant keep the order boss, ward, swap, daily/weekly, abyss, once.
  *
  * A rule whose numbers cannot drive it (a zone, reset hour or boss hour that is
- * not a number, a swap or abyss period that is not a positive number) is
- * skipped; the other rules of the server still give their events.
+ * not a number, a swap or abyss period that is not a number of at least a
+ * minute) is skipped, and so is a rule that gives more events than a real plan
+ * could (more than one a minute of the window, plus 24); the other rules of the
+ * server still give their events.
  * @param {Plan} plan
  * @param {string} serverId
  * @param {number} from
@@ -628,14 +683,22 @@ function onceEvents(id, server, from, to, events) {
 export function eventsBetween(plan, serverId, from, to, live, now) {
   const server = own(own(plan, 'servers'), serverId);
   if (!isRecord(server) || !(from < to)) return [];
+  /** @type {((out: RuleEvents) => void)[]} */
+  const rules = [
+    (out) => bossEvents(serverId, server, from, to, out),
+    (out) => wardEvents(serverId, server, from, to, out),
+    (out) => swapEvents(serverId, server, from, to, out),
+    (out) => resetEvents(serverId, server, from, to, out),
+    (out) => abyssEvents(serverId, server, from, to, live, now, out),
+    (out) => onceEvents(serverId, server, from, to, out),
+  ];
   /** @type {PlanEvent[]} */
   const events = [];
-  bossEvents(serverId, server, from, to, events);
-  wardEvents(serverId, server, from, to, events);
-  swapEvents(serverId, server, from, to, events);
-  resetEvents(serverId, server, from, to, events);
-  abyssEvents(serverId, server, from, to, live, now, events);
-  onceEvents(serverId, server, from, to, events);
+  for (const rule of rules) {
+    const out = ruleEvents(from, to);
+    rule(out);
+    for (const ev of out.list) events.push(ev);
+  }
   // Array.prototype.sort is stable: equal instants keep the generation order.
   return events.sort((a, b) => a.at - b.at);
 }

@@ -2,8 +2,8 @@
 // the requests, and what a failure of the site or of the storage leaves.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createAlertFeeds, FRESH_MS } from '../src/alert-feeds.js';
-import { fakeFetch, fakeStorage, fakeTime } from './engine-fakes.js';
+import { createAlertFeeds, FETCH_DEADLINE_MS, FRESH_MS, MAX_FEED_BYTES } from '../src/alert-feeds.js';
+import { fakeFetch, fakeStorage, fakeTime, settle } from './engine-fakes.js';
 
 const ORIGIN = 'https://site.test';
 const PLAN_URL = `${ORIGIN}/alerts/plan.json`;
@@ -19,8 +19,17 @@ function feedsWith({ entries = {}, routes = {}, failRead = false, failWrite = fa
   storage.failWrite = failWrite;
   const web = fakeFetch(routes);
   const clock = fakeTime(NOW);
-  const feeds = createAlertFeeds({ fetch: web.fetch, storage, now: clock.now, origin: ORIGIN });
-  return { feeds, storage, web };
+  const feeds = createAlertFeeds({
+    fetch: web.fetch, storage, now: clock.now, setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout, origin: ORIGIN,
+  });
+  return { feeds, storage, web, clock };
+}
+
+/** A request's options apart from its abort signal, which every request has. */
+function initOf(init) {
+  const { signal, ...rest } = init;
+  assert.ok(signal instanceof AbortSignal);
+  return rest;
 }
 
 const planCases = [
@@ -59,7 +68,7 @@ for (const c of planCases) {
     assert.equal(web.requests.length, c.fetched === false ? 0 : 1);
     for (const { url, init } of web.requests) {
       assert.equal(url, PLAN_URL);
-      assert.deepEqual(init, { headers: { accept: 'application/json' }, cache: 'no-store' });
+      assert.deepEqual(initOf(init), { headers: { accept: 'application/json' }, cache: 'no-store' });
     }
     storage.failRead = false;
     const entry = storage.entry('companion.plan');
@@ -93,7 +102,7 @@ for (const c of digestCases) {
     for (const { url, init } of web.requests) {
       assert.equal(url, DIGEST_URL);
       // Ordinary HTTP caching: no cache mode is set.
-      assert.deepEqual(init, { headers: { accept: 'application/json' } });
+      assert.deepEqual(initOf(init), { headers: { accept: 'application/json' } });
     }
     if (c.stored) assert.deepEqual(storage.entry('companion.digest.ja'), { at: NOW, d: { from: 'site' } });
   });
@@ -102,4 +111,81 @@ for (const c of digestCases) {
 test('digest: the body is taken unchecked', async () => {
   const { feeds } = feedsWith({ routes: { [DIGEST_URL]: { body: [1, 2] } } });
   assert.deepEqual(await feeds.loadDigest(prefsWith(0)), [1, 2]);
+});
+
+test('a request that never answers is given up at its deadline, and the cache is used', async () => {
+  const entries = { 'companion.plan': planEntry(FRESH_MS) };
+  const { feeds, web, clock } = feedsWith({ entries, routes: { [PLAN_URL]: () => new Promise(() => {}) } });
+  let plan;
+  const loading = feeds.loadPlan(false).then((p) => { plan = p; });
+  await clock.advance(FETCH_DEADLINE_MS - 1);
+  assert.equal(plan, undefined);
+  assert.equal(web.requests[0].init.signal.aborted, false);
+  await clock.advance(1);
+  await loading;
+  assert.equal(plan.from, 'cache');
+  assert.equal(web.requests[0].init.signal.aborted, true);
+  assert.equal(feeds.failedFetches, 1);
+  assert.equal(clock.pending, 0, 'no timer is left behind');
+});
+
+test('an answer in time leaves no deadline timer behind', async () => {
+  const { feeds, clock } = feedsWith({ routes: { [PLAN_URL]: { body: SITE } } });
+  assert.equal((await feeds.loadPlan(false)).from, 'site');
+  assert.equal(clock.pending, 0);
+  assert.equal(feeds.failedFetches, 0);
+});
+
+/** A body that never ends, in 64 KB pieces; `sent` counts the bytes handed out. */
+function endlessBody() {
+  const piece = new TextEncoder().encode(' '.repeat(65_536));
+  const counter = { sent: 0 };
+  const stream = new ReadableStream({
+    pull(controller) {
+      counter.sent += piece.byteLength;
+      controller.enqueue(piece);
+    },
+  });
+  return { response: new Response(stream, { status: 200 }), counter };
+}
+
+const tooBig = [
+  ['a body one byte over the limit', () => ({ body: JSON.stringify('x'.repeat(MAX_FEED_BYTES - 1)) })],
+  ['a declared length over the limit', () => new Response('{"v":1}', { headers: { 'content-length': String(MAX_FEED_BYTES + 1) } })],
+];
+for (const [name, answer] of tooBig) {
+  test(`plan: ${name} is a failed load`, async () => {
+    const { feeds } = feedsWith({ entries: { 'companion.plan': planEntry(FRESH_MS) }, routes: { [PLAN_URL]: answer() } });
+    assert.equal((await feeds.loadPlan(false)).from, 'cache');
+    assert.equal(feeds.failedFetches, 1);
+  });
+}
+
+test('plan: an endless body is cut off just past the limit', async () => {
+  const { response, counter } = endlessBody();
+  const { feeds } = feedsWith({ routes: { [PLAN_URL]: response } });
+  assert.equal(await feeds.loadPlan(false), null);
+  assert.ok(counter.sent <= MAX_FEED_BYTES + 3 * 65_536, `read ${counter.sent} bytes`);
+  assert.equal(feeds.failedFetches, 1);
+});
+
+test('plan: a streamed body within the limit is read whole', async () => {
+  const text = JSON.stringify({ ...SITE, pad: 'é'.repeat(100_000) });
+  const { feeds } = feedsWith({ routes: { [PLAN_URL]: new Response(text) } });
+  assert.equal((await feeds.loadPlan(false)).pad.length, 100_000);
+});
+
+test('failed loads are counted: a network error, a bad status, another version, a body that is not JSON', async () => {
+  const answers = [new TypeError('x'), { status: 500, body: SITE }, { body: { ...SITE, v: 2 } }, { body: '<html>' }, { body: SITE }];
+  const { feeds, web } = feedsWith();
+  for (const [i, answer] of answers.entries()) {
+    web.routes[PLAN_URL] = answer;
+    web.routes[DIGEST_URL] = answer;
+    await feeds.loadPlan(true);
+    await settle();
+    assert.equal(feeds.failedFetches, Math.min(i + 1, 4), `after answer ${i}`);
+  }
+  web.routes[DIGEST_URL] = new TypeError('x');
+  await feeds.loadDigest(prefsWith(0));
+  assert.equal(feeds.failedFetches, 5);
 });

@@ -112,8 +112,23 @@ export function fakeHost(view, answers = {}, trace = []) {
 }
 
 /**
+ * A promise that rejects as a fetch does when its signal aborts.
+ * @param {Promise<unknown>} promise
+ * @param {AbortSignal|undefined} signal
+ */
+function abortable(promise, signal) {
+  if (!signal) return promise;
+  return Promise.race([promise, new Promise((_, reject) => {
+    if (signal.aborted) reject(signal.reason);
+    signal.addEventListener('abort', () => reject(signal.reason), { once: true });
+  })]);
+}
+
+/**
  * fetch for a table of URLs: a body (object: JSON; text: as it is) with a
- * status, an Error to fail with, or a function returning a promise of either.
+ * status, an Error to fail with, a Response to give as it is, or a function
+ * returning a promise of any of these. Like fetch, it gives up when the
+ * request's signal aborts.
  * @param {Record<string, unknown>} routes
  */
 export function fakeFetch(routes = {}) {
@@ -121,8 +136,9 @@ export function fakeFetch(routes = {}) {
   async function fetch(url, init = {}) {
     requests.push({ url, init });
     let answer = routes[url] ?? { status: 404, body: 'not found' };
-    if (typeof answer === 'function') answer = await answer();
+    if (typeof answer === 'function') answer = await abortable(answer(), init.signal);
     if (answer instanceof Error) throw answer;
+    if (answer instanceof Response) return answer;
     const { status = 200, body } = /** @type {{status?: number, body: unknown}} */ (answer);
     const text = typeof body === 'string' ? body : JSON.stringify(body);
     return { ok: status >= 200 && status < 300, status, text: async () => text };

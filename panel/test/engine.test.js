@@ -73,8 +73,9 @@ function setup({ settings, answers, routes = {}, entries, languages = ['en-US'],
 /** How often the plan was fetched. */
 const planRequests = (s) => s.web.requests.filter((r) => r.url === PLAN_URL).length;
 
-/** A plan the site serves. */
-const serving = (plan) => ({ [PLAN_URL]: { body: plan } });
+const DIGEST_URL = `${ORIGIN}/alerts/digest.en.json`;
+/** A plan the site serves, with an English digest of no news. */
+const serving = (plan) => ({ [PLAN_URL]: { body: plan }, [DIGEST_URL]: { body: { lang: 'en', items: [] } } });
 
 /** A promise the test settles itself. */
 function deferred() {

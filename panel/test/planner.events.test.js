@@ -272,9 +272,56 @@ test('a rule whose numbers cannot drive it is skipped', async (t) => {
       { name: `swap period ${String(periodMin)}`, over: { swap: { periodMin, anchor: from } }, want: ['daily', 'abyss', 'maint', 'boss'] })),
     { name: 'swap anchor missing', over: { swap: { periodMin: 720 } }, want: ['daily', 'abyss', 'maint', 'boss'] },
     { name: 'swap period too small to move', over: { swap: { periodMin: 1e-300, anchor: 1e300 } }, want: ['daily', 'abyss', 'maint', 'boss'] },
+    // Below a minute no real plan goes; 1e-6 would be 86 billion events a day.
+    ...[1e-6, 0.5, 0.999].map((periodMin) => (
+      { name: `swap period ${periodMin} minutes`, over: { swap: { periodMin, anchor: from } }, want: ['daily', 'abyss', 'maint', 'boss'] })),
     ...[0, -1440, 'x', NaN, Infinity, undefined].map((periodMin) => (
       { name: `abyss period ${String(periodMin)}`, over: { abyss: { ...good.abyss, periodMin } }, want: ['swap', 'daily', 'maint', 'boss', 'swap'] })),
+    { name: 'abyss period below a minute', over: { abyss: { ...good.abyss, periodMin: 1e-6 } }, want: ['swap', 'daily', 'maint', 'boss', 'swap'] },
     { name: 'once instant as text', over: { once: [{ t: 'maint', at: String(from + 2 * HOUR), id: 1 }] }, want: ['swap', 'daily', 'abyss', 'boss', 'swap'] },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () => assert.deepEqual(types({ ...good, ...c.over }), c.want));
+  }
+});
+
+test('a rule that gives more events than a real plan could is skipped, and stays cheap', async (t) => {
+  const from = T('2026-12-13T00:00Z');
+  const to = from + DAY;
+  // One a minute of the window plus 24: the most one rule may give.
+  const limit = 24 * 60 + 24;
+  const good = {
+    tz: 0,
+    reset: { hour: 0, weekday: 9 },
+    boss: { hours: [12], liveMin: 10 },
+    once: [{ t: 'maint', at: from + 2 * HOUR, id: 1 }],
+  };
+  const types = (record) => eventsBetween(planWith(record), 'x', from, to).map((ev) => ev.type);
+  const onceAt = (n) => Array.from({ length: n }, (_, i) => ({ t: 'update', at: from + (i % 1440) * MINUTE, id: i }));
+  const count = (list, type) => list.filter((x) => x === type).length;
+
+  await t.test('once entries up to the limit are kept', () => {
+    assert.equal(count(types({ ...good, once: onceAt(limit) }), 'update'), limit);
+  });
+  await t.test('one more makes the once list invalid; the other rules stay', () => {
+    assert.deepEqual(types({ ...good, once: onceAt(limit + 1) }), ['daily', 'boss']);
+  });
+  await t.test('a swap every minute, the shortest period, is within the limit', () => {
+    assert.equal(count(types({ ...good, swap: { periodMin: 1, anchor: from } }), 'swap'), 24 * 60);
+  });
+  await t.test('entries outside the window do not count', () => {
+    const outside = Array.from({ length: 5000 }, (_, i) => ({ t: 'update', at: to + i, id: i }));
+    assert.deepEqual(types({ ...good, once: [...outside, ...good.once] }), ['daily', 'maint', 'boss']);
+  });
+  const million = 1_000_000;
+  const cases = [
+    { name: 'a million once entries in the window', over: { once: onceAt(million) }, want: ['daily', 'boss'] },
+    { name: 'a million boss hours', over: { boss: { hours: Array(million).fill(12), liveMin: 10 } }, want: ['daily', 'maint'] },
+    {
+      name: 'a million abyss windows in the window',
+      over: { abyss: { kind: 'estimate', periodMin: 1, windowMin: 1, windows: Array.from({ length: million }, (_, i) => from + i) } },
+      want: ['daily', 'maint', 'boss'],
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => assert.deepEqual(types({ ...good, ...c.over }), c.want));
