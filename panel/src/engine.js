@@ -218,34 +218,25 @@ export function createEngine(deps) {
     if (view === null || recomputing) return;
     recomputing = true;
     const run = ++runs;
-    const current = () => run === runs;
     const failedBefore = feeds.failedFetches;
-    const watchdog = deps.setTimeout(() => {
-      log.error(`recompute gave no answer within ${RECOMPUTE_DEADLINE_MS} ms`);
-      finish(run, true);
-    }, RECOMPUTE_DEADLINE_MS);
-    try {
-      await recomputeSteps(force === true, current);
-    } catch (error) {
-      log.error('recompute failed:', error);
-    } finally {
-      deps.clearTimeout(watchdog);
-      finish(run, feeds.failedFetches > failedBefore);
-    }
-  }
-
-  /**
-   * The end of a recomputation, whatever happened in it: the next trigger may
-   * run, and a failed load is tried again early. Does nothing for one that is
-   * no longer the latest.
-   * @param {number} run
-   * @param {boolean} failed whether a load failed or the recomputation timed out
-   */
-  function finish(run, failed) {
-    if (run !== runs) return;
+    let watchdog;
+    const late = new Promise((resolve) => {
+      watchdog = deps.setTimeout(() => resolve(true), RECOMPUTE_DEADLINE_MS);
+    });
+    const steps = recomputeSteps(force === true, () => run === runs).then(
+      () => false,
+      (error) => {
+        log.error('recompute failed:', error);
+        return false;
+      },
+    );
+    const timedOut = await Promise.race([steps, late]);
+    deps.clearTimeout(watchdog);
+    if (timedOut) log.error(`recompute gave no answer within ${RECOMPUTE_DEADLINE_MS} ms`);
+    // Whatever happened, the next trigger may run; one left running changes nothing more.
     runs++;
     recomputing = false;
-    retryAfter(failed);
+    retryAfter(timedOut || feeds.failedFetches > failedBefore);
     draw('drawNotifications');
   }
 

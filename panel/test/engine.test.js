@@ -3,7 +3,10 @@
 // and their debounce, and the host's events.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createEngine, RECOMPUTE_EVERY_MS, WRITE_DELAY_MS } from '../src/engine.js';
+import { FETCH_DEADLINE_MS } from '../src/alert-feeds.js';
+import {
+  createEngine, RECOMPUTE_DEADLINE_MS, RECOMPUTE_EVERY_MS, RETRY_FIRST_MS, WRITE_DELAY_MS,
+} from '../src/engine.js';
 import { defaultPrefs, HOUR, MINUTE } from '../src/planner.js';
 import { fakeFetch, fakeHost, fakeLog, fakeStorage, fakeTime, settingsView, settle } from './engine-fakes.js';
 
@@ -348,6 +351,142 @@ test('recompute: a failure is logged and the next trigger runs again', async () 
   refuse = false;
   await s.engine.recompute();
   assert.equal(s.sent().length, 2);
+});
+
+// ---------------------------------------------------------------------------
+// A site that hangs, fails or serves what no real plan holds
+
+/** A route that never answers (the request still gives up when aborted). */
+const hanging = () => new Promise(() => {});
+
+/** Starts the engine while the clock moves past the request deadline. */
+async function startPastDeadline(s) {
+  const started = s.engine.start();
+  await settle();
+  await s.time.advance(FETCH_DEADLINE_MS);
+  await started;
+}
+
+const recoveryTriggers = [
+  ['"companion://recompute"', async (s) => { s.host.emit('companion://recompute', null); await settle(); }],
+  ['a new locale', async (s) => { s.host.emit('companion://settings', settingsView({ locale: 'ko' })); await settle(); }],
+  ['Retry', (s) => s.engine.recompute(true)],
+];
+for (const [name, trigger] of recoveryTriggers) {
+  test(`recompute: a plan request that never answers is given up; then ${name} loads again`, async () => {
+    const s = setup({ routes: { [PLAN_URL]: hanging } });
+    await startPastDeadline(s);
+    assert.equal(s.engine.planStatus, 'error');
+    assert.equal(s.web.requests[0].init.signal.aborted, true);
+    Object.assign(s.web.routes, serving(planOf([update(T0 + HOUR, 'a')])));
+    await trigger(s);
+    assert.equal(planRequests(s), 2);
+    assert.equal(s.engine.planStatus, 'ok');
+    assert.deepEqual(s.keysSent(), [[updateKey(T0 + HOUR, 'a')]]);
+  });
+}
+
+test('recompute: while the site hangs every 15 minutes still asks again', async () => {
+  const s = setup({ routes: { [PLAN_URL]: hanging } });
+  await startPastDeadline(s);
+  const times = [];
+  s.web.routes[PLAN_URL] = () => { times.push(s.time.now() - T0); return hanging(); };
+  await s.time.advance(4 * RECOMPUTE_EVERY_MS);
+  // Early retries first, then the 15-minute cycle, which began when the first
+  // request was given up; each request is given up after its deadline.
+  const cycles = times.filter((t) => (t - FETCH_DEADLINE_MS) % RECOMPUTE_EVERY_MS === 0);
+  assert.deepEqual(cycles, [0, 1, 2, 3].map((n) => FETCH_DEADLINE_MS + n * RECOMPUTE_EVERY_MS).slice(1).concat(FETCH_DEADLINE_MS + 4 * RECOMPUTE_EVERY_MS));
+});
+
+test('recompute: one that never ends frees the next trigger after its deadline and changes nothing later', async () => {
+  // A body that stalls where no abort reaches it, as a broken fetch could.
+  let feed;
+  const stalled = new Response(new ReadableStream({ start(controller) { feed = controller; } }));
+  const s = setup({ routes: { [PLAN_URL]: stalled } });
+  const started = s.engine.start();
+  await settle();
+  s.host.emit('companion://recompute', null);
+  await s.time.advance(RECOMPUTE_DEADLINE_MS - 1);
+  assert.equal(planRequests(s), 1, 'a trigger while it runs is dropped');
+  await s.time.advance(1);
+  await started;
+  assert.match(s.log.errors.join('\n'), /recompute gave no answer/);
+
+  Object.assign(s.web.routes, serving(planOf([update(T0 + HOUR, 'new')])));
+  s.host.emit('companion://recompute', null);
+  await settle();
+  assert.equal(planRequests(s), 2);
+  assert.deepEqual(s.keysSent(), [[updateKey(T0 + HOUR, 'new')]]);
+
+  // The stalled one ends at last: its old plan replaces nothing and is not sent.
+  feed.enqueue(new TextEncoder().encode(JSON.stringify(planOf([update(T0 + HOUR, 'old')]))));
+  feed.close();
+  await settle();
+  assert.deepEqual(s.keysSent(), [[updateKey(T0 + HOUR, 'new')]]);
+  assert.deepEqual(s.engine.plan.servers.kr.once.map((e) => e.id), ['new']);
+});
+
+test('recompute: a failed load is tried again after 30 s, doubling, until the 15-minute cycle takes over', async () => {
+  const times = [];
+  const s = setup({ routes: { [PLAN_URL]: () => { times.push(s.time.now() - T0); return Promise.resolve({ status: 503, body: '' }); } } });
+  await s.engine.start();
+  await s.time.advance(2 * RECOMPUTE_EVERY_MS);
+  const s30 = RETRY_FIRST_MS;
+  assert.deepEqual(times, [0, s30, 3 * s30, 7 * s30, 15 * s30, RECOMPUTE_EVERY_MS, 2 * RECOMPUTE_EVERY_MS]);
+
+  // A success starts over: the next failure, once the plan is no longer
+  // fresh, is tried again after 30 s.
+  Object.assign(s.web.routes, serving(planOf()));
+  await s.engine.recompute(true);
+  s.web.routes[PLAN_URL] = () => { times.push(s.time.now() - T0); return Promise.resolve(new TypeError('offline')); };
+  times.length = 0;
+  await s.time.advance(2 * RECOMPUTE_EVERY_MS + s30);
+  assert.deepEqual(times, [4 * RECOMPUTE_EVERY_MS, 4 * RECOMPUTE_EVERY_MS + s30]);
+});
+
+test('recompute: a failed digest load is tried again early too; a fresh plan is not fetched for it', async () => {
+  const s = setup({ routes: { ...serving(planOf()), [DIGEST_URL]: { status: 500, body: '' } } });
+  await s.engine.start();
+  Object.assign(s.web.routes, serving(planOf()));
+  await s.time.advance(RETRY_FIRST_MS);
+  assert.deepEqual(s.web.requests.map((r) => r.url), [PLAN_URL, DIGEST_URL, DIGEST_URL]);
+  assert.equal(s.time.pending, 1, 'only the 15-minute timer is left');
+});
+
+test('recompute: rules no real plan has are skipped, cheaply, and the rest is scheduled', { timeout: 30_000 }, async () => {
+  const plan = planOf(Array.from({ length: 5000 }, (_, i) => update(T0 + HOUR + i, `flood${i}`)));
+  plan.servers.kr.boss = { hours: [12], liveMin: 30 };
+  plan.servers.kr.swap = { periodMin: 1e-6, anchor: T0 };
+  const s = setup({ routes: serving(plan) });
+  await s.engine.start();
+  assert.deepEqual(s.keysSent(), [[`kr:boss:${T0 + 3 * HOUR}@10`]]);
+});
+
+test('recompute: a language change sends no note from before it again, in the new language', async () => {
+  const digest = (lang) => ({ lang, items: [{ day: '2026-12-15', title: `news (${lang})`, url: '/n' }] });
+  const plan = planOf([update(SLOT + HOUR, 'later')], { 'ending.title': 'Ending', 'digest.title': 'News' });
+  const routes = {
+    ...serving(plan),
+    [DIGEST_URL]: { body: digest('en') },
+    [`${ORIGIN}/alerts/digest.ko.json`]: { body: digest('ko') },
+  };
+  const s = setup({ settings: { alertPrefs: slotPrefs() }, routes });
+  await s.engine.start();
+  const atSlot = (notes) => notes.filter((n) => n.fireAt === SLOT).map((n) => n.key);
+  assert.deepEqual(atSlot(s.sent()[0]), ['en:digest:2026-12-15']);
+
+  // Two minutes after the daily slot fired in English, the user picks Korean.
+  await s.time.advance(SLOT - T0 + 2 * MINUTE);
+  s.host.emit('companion://settings', settingsView({ locale: 'ko', alertPrefs: slotPrefs() }));
+  await settle();
+  const inKorean = s.sent().at(-1);
+  assert.deepEqual(atSlot(inKorean), [], 'the news just shown in English is not sent again in Korean');
+  assert.deepEqual(inKorean.map((n) => n.key), [updateKey(SLOT + HOUR, 'later')]);
+  // Nor by any later recomputation while it is within the look-back.
+  await s.time.advance(2 * MINUTE);
+  s.host.emit('companion://recompute', null);
+  await settle();
+  assert.deepEqual(atSlot(s.sent().at(-1)), []);
 });
 
 // ---------------------------------------------------------------------------
