@@ -18,6 +18,31 @@ let origin;
 /** Requests the site saw: {path, accept, cacheControl}. */
 let requests = [];
 let planBody = '';
+/** How the site answers the plan: 'ok', 'stall' (half a body, then silence) or 'endless'. */
+let planMode = 'ok';
+/** Bytes of the endless body the site got out before the page let go. */
+let endlessSent = 0;
+/** Answers left hanging, ended after the tests. */
+const open = new Set();
+
+/** Half a plan, then nothing more: the request stays open. */
+function stall(response) {
+  open.add(response);
+  response.writeHead(200, { 'content-type': 'application/json' });
+  response.write('{"v":1,"servers":');
+}
+
+/** A body without end, written as fast as the page takes it, until the page lets go. */
+function endless(response) {
+  endlessSent = 0;
+  response.writeHead(200, { 'content-type': 'application/json' });
+  const piece = Buffer.alloc(65_536, 0x20);
+  const more = () => {
+    while (!response.destroyed && response.write(piece)) endlessSent += piece.length;
+  };
+  response.on('drain', more);
+  more();
+}
 
 /** A plan with one update on the "kr" server, `inMs` from now, at lead 0. */
 function planAhead(inMs) {
@@ -37,6 +62,8 @@ function serve(request, response) {
   // The site lets both documents be cached for a while: only the plan's
   // no-store request mode keeps the browser's HTTP cache from answering.
   const cacheable = { 'content-type': 'application/json', 'cache-control': 'max-age=600' };
+  if (url.pathname === '/alerts/plan.json' && planMode === 'stall') return stall(response);
+  if (url.pathname === '/alerts/plan.json' && planMode === 'endless') return endless(response);
   if (url.pathname === '/alerts/plan.json') return response.writeHead(200, cacheable).end(planBody);
   if (url.pathname === '/alerts/digest.en.json') return response.writeHead(200, cacheable).end('{"lang":"en","items":[]}');
   if (url.pathname === '/') {
@@ -58,18 +85,20 @@ before(async () => {
 });
 
 after(async () => {
+  for (const response of open) response.destroy();
   await browser?.close();
   server?.close();
 });
 
 /**
  * Opens a page and starts the engine in it on the browser's real parts and a
- * host stand-in that records its calls (`window.calls`, each with `t`).
+ * host stand-in that records its calls (`window.calls`, each with `t`). With
+ * `timeScale`, every engine timer runs that many times sooner.
  */
-async function startEngine(context) {
+async function startEngine(context, timeScale = 1) {
   const page = await context.newPage();
   await page.goto(`${origin}/`);
-  await page.evaluate(async (siteOrigin) => {
+  await page.evaluate(async ([siteOrigin, scale]) => {
     const { createEngine } = await import('/src/engine.js');
     const { browserDeps } = await import('/src/browser-deps.js');
     let view = {
@@ -90,9 +119,11 @@ async function startEngine(context) {
       },
       listen() {},
     };
-    window.engine = createEngine(browserDeps(window, host, siteOrigin));
+    const deps = browserDeps(window, host, siteOrigin);
+    deps.setTimeout = (fn, ms) => window.setTimeout(fn, ms / scale);
+    window.engine = createEngine(deps);
     await window.engine.start();
-  }, origin);
+  }, [origin, timeScale]);
   return page;
 }
 
@@ -157,3 +188,22 @@ test('debounced settings changes reach the host once, 120 ms after the last, on 
   assert.ok(writes[0].t - last >= 119, `written ${writes[0].t - last} ms after the last change`);
   await context.close();
 });
+
+for (const mode of ['stall', 'endless']) {
+  test(`a plan answer that ${mode === 'stall' ? 'stops half way' : 'never ends'} is given up, and the next trigger loads again`, async () => {
+    planMode = mode;
+    planBody = planAhead(MINUTE);
+    const context = await browser.newContext();
+    // The 20 s request deadline becomes 200 ms.
+    const page = await startEngine(context, 100);
+    assert.equal(await page.evaluate(() => window.engine.planStatus), 'error');
+    assert.deepEqual(await callsOf(page, 'schedule_notes'), []);
+    if (mode === 'endless') assert.ok(endlessSent < 8 * 1_048_576, `the site got ${endlessSent} bytes out`);
+
+    // The trigger, or the early retry if it comes first.
+    planMode = 'ok';
+    await page.evaluate(() => window.engine.recompute());
+    await page.waitForFunction(() => window.engine.planStatus === 'ok' && window.calls.some((c) => c.cmd === 'schedule_notes'));
+    await context.close();
+  });
+}
