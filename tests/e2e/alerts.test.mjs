@@ -3,8 +3,9 @@
 // its note once, worded by the plan; a restart within 30 minutes works from
 // the stored plan; a first run hints the browser's locale; the host's
 // "companion://recompute" makes the page send its notes again; notifications
-// turned off with the page's switch leave the host's queue empty. Every case
-// starts with a fresh configuration folder.
+// turned off with the page's switch leave the host's queue empty; a change of
+// language does not bring back a note already shown. Every case starts with a
+// fresh configuration folder.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -193,4 +194,32 @@ test('"companion://recompute" sends the notes; the page\'s switch turns notifica
   assert.equal(JSON.parse(fs.readFileSync(app.settingsFile, 'utf8')).notify, false);
   assert.equal(planRequests(app).length, 1, 'the plan was fetched again with notifications off');
   await app.screenshot('alerts-notify-off', 'panel');
+});
+
+test('a change of language does not show again a note already shown', CASE, async (t) => {
+  // The same update on both servers: "en" plans for "kr", "ja" for "jp", so
+  // after the change the note comes back under another key unless the page
+  // leaves the past alone.
+  const at = secondsAhead(30_000);
+  const plan = planFor(at);
+  plan.servers.jp = { ...plan.servers.kr, tz: 540 };
+  plan.copy.ja = { 'srv.jp': 'Eldmere JP', 'zone.jp': 'JST', 'update.title': 'パッチノート', 'update.now': '{time} {zone} 公開' };
+  session.site.putFile(PLAN_PATH, JSON.stringify(plan));
+  const app = await session.launch(t, { settings: SETTINGS });
+  await noteShown(app, at);
+
+  const bridge = await watchBridge(app);
+  const changedAt = Date.now();
+  await app.eval('panel', `const list = document.getElementById('ctl-locale');
+list.value = 'ja';
+list.dispatchEvent(new Event('change', { bubbles: true }));`);
+  const written = await waitFor(async () => (await bridge.calls('set_settings'))[0], { message: 'the settings write' });
+  assert.equal(written.args.settings.locale, 'ja');
+  const scheduled = await waitFor(async () => (await bridge.calls('schedule_notes'))[0], { message: 'the recomputation after the write' });
+  assert.deepEqual(scheduled.args.notes.filter((n) => n.fireAt < changedAt), [], 'notes from before the change were sent again');
+  assert.equal(scheduled.reply.value, 0, 'the host holds a note');
+
+  await app.invoke('test_notification', { title: 'the end', body: 'x' });
+  await waitFor(() => app.notifications().some((n) => n.summary === 'the end'), { message: 'the last notification' });
+  assert.deepEqual(app.notifications().map((n) => n.summary), [TITLE, 'the end']);
 });
