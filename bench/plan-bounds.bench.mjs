@@ -1,12 +1,15 @@
 // What a plan can cost the settings page at most: the planner's work for one recomputation (the
-// wanted alerts of the next 6 hours and their texts, one server) on the realistic plan, on the
-// densest plan the planner still accepts (every rule of the server at its limit), and on the
+// wanted alerts of the next 6 hours and their texts, and the slot notes, one server) on the
+// realistic plan, on the densest plan the planner still accepts (every rule of the server at its
+// limit, and a deadline listing 100 000 items that end for the ending note), and on the
 // hostile plan that once froze the page (a swap every 1e-6 minutes and a million one-off events in
 // the window; both rules are now refused). Baseline: the realistic plan, measured in the same run.
 //
 //   node bench/plan-bounds.bench.mjs [samples]
 import { readFileSync } from 'node:fs';
-import { HOUR, MINUTE, defaultPrefs, noteFor, wantedBetween } from '../panel/src/planner.js';
+import {
+  HOUR, MINUTE, defaultPrefs, noteFor, slotNotes, slotsBetween, wantedBetween,
+} from '../panel/src/planner.js';
 import { medians, us } from './measure.mjs';
 
 const SAMPLES = Number(process.argv[2] ?? 30);
@@ -17,7 +20,8 @@ const FROM = NOW - 5 * MINUTE;
 const TO = NOW + 6 * HOUR;
 // Events are read up to a day past the window, for the longest lead.
 const REACH_TO = TO + 24 * HOUR;
-const prefs = defaultPrefs('kr', 'en', 540);
+// The daily slot at 12:00 UTC lies in the window.
+const prefs = { ...defaultPrefs('kr', 'en', 540), h: 21 };
 
 const realistic = JSON.parse(readFileSync(new URL('../panel/fixtures/plan.json', import.meta.url), 'utf8'));
 
@@ -35,7 +39,10 @@ const densest = withServer({
   ward: true,
   swap: { periodMin: 1, anchor: FROM },
   abyss: { kind: 'estimate', periodMin: 1, windowMin: 1, windows: every(MINUTE, minutes) },
-  once: every(MINUTE, minutes).map((at, id) => ({ t: 'update', at, id, what: `item ${id}` })),
+  once: [
+    ...every(MINUTE, minutes).map((at, id) => ({ t: 'update', at, id, what: `item ${id}` })),
+    { t: 'deadline', at: TO, id: 'all', list: Array.from({ length: 100_000 }, (_, i) => `i${i}`) },
+  ],
 });
 const hostile = withServer({
   swap: { periodMin: 1e-6, anchor: FROM },
@@ -49,6 +56,7 @@ const recompute = (plan) => () => {
     noteFor(plan, alert, prefs.l);
     notes++;
   }
+  for (const slot of slotsBetween(prefs, FROM, TO)) notes += slotNotes(plan, prefs, slot, null).length;
   return notes;
 };
 

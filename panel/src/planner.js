@@ -1065,14 +1065,18 @@ export function noteFor(plan, due, lang) {
 }
 
 /**
- * At most `max` lines; the rest becomes one "more.lines" line.
- * @param {string[]} lines
+ * At most `max` lines; the rest becomes one "more.lines" line. Only the
+ * items shown are worded: a plan may list many.
+ * @template T
+ * @param {T[]} items
  * @param {number} max
  * @param {Copy} copy
+ * @param {(item: T) => string} toLine
  */
-function shorten(lines, max, copy) {
-  if (lines.length <= max) return lines;
-  return [...lines.slice(0, max), fill(text(copy, 'more.lines', FALLBACK['more.lines']), { n: lines.length - max })];
+function shorten(items, max, copy, toLine) {
+  const lines = items.slice(0, max).map(toLine);
+  if (items.length <= max) return lines;
+  return [...lines, fill(text(copy, 'more.lines', FALLBACK['more.lines']), { n: items.length - max })];
 }
 
 /**
@@ -1096,6 +1100,7 @@ function gameDay(server, t) {
  */
 function endingNote(ctx, slot) {
   const { copy, server, r, l, en } = ctx;
+  /** @type {{what: unknown, entry: Record<string, any>}[]} */
   const lines = [];
   for (const entry of listOf(server.once)) {
     if (!isRecord(entry) || entry.t !== 'deadline' || !isNum(entry.at)) continue;
@@ -1104,19 +1109,21 @@ function endingNote(ctx, slot) {
     const items = listEn ?? (Array.isArray(entry.list)
       ? entry.list
       : [en && isSet(entry.en) ? entry.en : isSet(entry.what) ? entry.what : '']);
-    const when = { date: dateIn(server.tz, entry.at), time: clockIn(server.tz, entry.at) };
     for (const item of items) {
       if (item === undefined || item === null || item === '') continue;
-      lines.push(fill(text(copy, 'ending.item', FALLBACK['ending.item']), { what: item, ...when }));
+      lines.push({ what: item, entry });
     }
   }
   if (lines.length === 0) return null;
+  /** @param {{what: unknown, entry: Record<string, any>}} line */
+  const toLine = ({ what, entry }) => fill(text(copy, 'ending.item', FALLBACK['ending.item']),
+    { what, date: dateIn(server.tz, entry.at), time: clockIn(server.tz, entry.at) });
   return {
     k: `${r}:ending:${decimal(slot)}`,
     type: 'ending',
     note: {
       title: `${ctx.srv} · ${fill(text(copy, 'ending.title', ''), { n: lines.length })}`,
-      body: shorten(lines, 3, copy).join('\n'),
+      body: shorten(lines, 3, copy, toLine).join('\n'),
       tag: `${r}-ending`,
       url: pickUrl([server.latestHref, server.href], server.href, l),
     },
@@ -1136,7 +1143,8 @@ function missionNote(ctx, slot) {
   if (dailies.length === 0 || !isNum(server.tz) || !isNum(own(server.reset, 'hour'))) return null;
   const today = gameDay(server, slot);
   const running = dailies.filter((d) => isRecord(d) && d.from <= slot && slot < d.to);
-  const lines = running.map((mission) => {
+  /** @param {Record<string, any>} mission */
+  const toLine = (mission) => {
     const lastDay = gameDay(server, mission.to);
     const left = lastDay - today + 1;
     const name = en && isSet(mission.en) ? mission.en : mission.name;
@@ -1146,20 +1154,20 @@ function missionNote(ctx, slot) {
     const spare = lastDay - gameDay(server, mission.from) + 1 - mission.need;
     const key = spare > 0 ? 'mission.line' : 'mission.line0';
     return fill(text(copy, key, FALLBACK[key]), { name, left, need: mission.need, k: Math.max(0, spare) });
-  });
-  if (lines.length === 0) return null;
+  };
+  if (running.length === 0) return null;
 
-  let bodyLines = shorten(lines, 4, copy);
+  let bodyLines = shorten(running, 4, copy, toLine);
   if (running.length === 1) {
     const only = running[0];
     const todo = en && isSet(only.todoEn) ? only.todoEn : only.todo;
-    if (isSet(todo)) bodyLines = [decimal(todo), lines[0]];
+    if (isSet(todo)) bodyLines = [decimal(todo), bodyLines[0]];
   }
   return {
     k: `${r}:mission:${decimal(slot)}`,
     type: 'mission',
     note: {
-      title: `${ctx.srv} · ${fill(text(copy, 'mission.title', FALLBACK['mission.title']), { n: lines.length })}`,
+      title: `${ctx.srv} · ${fill(text(copy, 'mission.title', FALLBACK['mission.title']), { n: running.length })}`,
       body: bodyLines.join('\n'),
       tag: `${r}-mission`,
       url: pickUrl([server.eventsHref, server.href], server.href, l),
@@ -1187,7 +1195,7 @@ function digestNote(copy, l, slot, digest) {
     type: 'digest',
     note: {
       title: fill(text(copy, 'digest.title', FALLBACK['digest.title']), { n: items.length }),
-      body: shorten(items.map((item) => String(item.title ?? '')), 3, copy).join('\n'),
+      body: shorten(items, 3, copy, (item) => String(item.title ?? '')).join('\n'),
       tag: `${lang}-digest`,
       url: single ?? `${alertsHref(l)}#new`,
     },
