@@ -27,7 +27,7 @@ import { PRODUCT_NAME, languageLabel, text } from './texts.js';
  * @typedef {{settings: {locale: string | null, alwaysOnTop: boolean, opacity: number,
  *   clickThrough: boolean, notify: boolean, alertPrefs: unknown},
  *   clickThrough: boolean, version: string, platform: string, shortcuts: Shortcut[],
- *   update: string | null}} SettingsView
+ *   update: string | null, selfUpdate?: boolean}} SettingsView
  * @typedef {{view: SettingsView | null, plan: object | null, planStatus: string,
  *   upcoming: {fireAt: number, title: string, key: string}[], browserLocale: string, origin: string,
  *   changeSettings: (patch: object, options?: {debounce?: boolean, render?: boolean}) => Promise<void> | void,
@@ -117,11 +117,29 @@ export function createPage(engine, document) {
     ];
   }
 
-  function banner(loc, version) {
+  const openDownloadPage = () => quietly('open_external', { url: siteLinks(engine.origin, locale()).download });
+
+  // A copy that cannot replace itself (installed by the system) gets new
+  // versions from the download page; the host says which copy this is.
+  // Without its word, Linux is taken for such a copy.
+  function updatesItself(view) {
+    return typeof view.selfUpdate === 'boolean' ? view.selfUpdate : view.platform !== 'linux';
+  }
+
+  function banner(loc, view) {
+    const action = updatesItself(view)
+      ? button({ id: 'install', label: text(loc, updateBusy ? 'installing' : 'install'), disabled: updateBusy,
+        onClick: installUpdate })
+      : button({ id: 'download', label: text(loc, 'downloadPage'), onClick: openDownloadPage });
     return h('div', { class: 'banner', role: 'status', key: 'banner' },
-      h('span', null, text(loc, 'available', { v: version })),
-      button({ id: 'install', label: text(loc, updateBusy ? 'installing' : 'install'), disabled: updateBusy,
-        onClick: installUpdate }));
+      h('span', null, text(loc, 'available', { v: view.update })), action);
+  }
+
+  // The status line under the update row: a failure is shown on either face.
+  function updateNoteLine(loc) {
+    if (updateNote === 'latest') return line('dim', text(loc, 'latest'), 'updateNote');
+    if (updateNote === 'checkError') return line('warn', text(loc, 'checkError'), 'updateNote');
+    return null;
   }
 
   function windowSection(loc, view) {
@@ -173,19 +191,19 @@ export function createPage(engine, document) {
 
   function updatesSection(loc, view) {
     const version = text(loc, 'version', { v: view.version });
-    if (view.platform === 'linux') {
+    if (!updatesItself(view)) {
       return section('update', text(loc, 'secUpdate'), [
         row('version', rowLines('version', version, text(loc, 'linuxManual')),
           button({ id: 'downloadPage', kind: 'secondary', label: text(loc, 'downloadPage'),
-            onClick: () => quietly('open_external', { url: siteLinks(engine.origin, loc).download }) })),
+            onClick: openDownloadPage })),
+        updateNoteLine(loc),
       ]);
     }
     return section('update', text(loc, 'secUpdate'), [
       row('version', rowLines('version', version, text(loc, 'updateWhen')),
         button({ id: 'check', kind: 'secondary', label: text(loc, updateBusy ? 'checking' : 'check'),
           disabled: updateBusy, onClick: checkUpdate })),
-      updateNote === 'latest' ? line('dim', text(loc, 'latest'), 'updateNote') : null,
-      updateNote === 'checkError' ? line('warn', text(loc, 'checkError'), 'updateNote') : null,
+      updateNoteLine(loc),
     ]);
   }
 
@@ -209,7 +227,7 @@ export function createPage(engine, document) {
   function sections(loc, view) {
     return [
       header(loc),
-      typeof view.update === 'string' && view.update !== '' ? banner(loc, view.update) : null,
+      typeof view.update === 'string' && view.update !== '' ? banner(loc, view) : null,
       windowSection(loc, view),
       // The body is drawn by drawNotifications into this element.
       section('notify', text(loc, 'secNotify'), h('div', { class: 'section-body', ref: keepNotificationsRoot })),

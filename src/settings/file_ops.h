@@ -1,5 +1,7 @@
-// The few file operations the settings file needs, behind one seam so that a
-// test can make a write or a rename fail without root or a full disk. The
+// The few file operations the settings file needs, and the question whether
+// this copy of the program may be replaced where it stands, behind one seam
+// so that a test can make a write or a rename fail, or a folder read-only,
+// without root or a full disk. The
 // system calls sit in one file per platform (file_ops_posix.cpp,
 // file_ops_windows.cpp), picked in CMakeLists.txt.
 #pragma once
@@ -36,6 +38,14 @@ class FileOps {
   // Flushes the folder's entries (a rename just made in it) to the disk.
   // Windows has no such call: its rename is written through instead.
   virtual Status sync_folder(const std::filesystem::path& folder);
+
+  // The path of the running program's executable.
+  virtual Result<std::filesystem::path> running_executable();
+  // Whether this process may put another file in the place of `file`: the
+  // file exists and both it and its folder are writable by the effective
+  // user (on Windows: the file is not marked read-only and the folder
+  // exists). False when either cannot be checked.
+  virtual bool may_replace(const std::filesystem::path& file);
 };
 
 // "<what> <path>: <reason>", the form of every failure above. For the

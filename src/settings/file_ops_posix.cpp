@@ -105,4 +105,22 @@ Status FileOps::sync_folder(const std::filesystem::path& folder) {
   return {};
 }
 
+Result<std::filesystem::path> FileOps::running_executable() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::unexpected(file_failure("read", "/proc/self/exe", error.message()));
+  return path;
+}
+
+bool FileOps::may_replace(const std::filesystem::path& file) {
+  // The effective ids and capabilities, as a write would be checked: root
+  // without the right to override file modes is refused like anyone else,
+  // and so is everyone on a read-only mount.
+  const auto writable = [](const std::filesystem::path& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  };
+  if (file.empty() || !file.has_parent_path()) return false;
+  return writable(file) && writable(file.parent_path());
+}
+
 }  // namespace quib

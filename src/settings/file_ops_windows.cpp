@@ -151,4 +151,28 @@ Status FileOps::sync_folder(const std::filesystem::path&) {
   return {};
 }
 
+Result<std::filesystem::path> FileOps::running_executable() {
+  std::wstring name(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return std::unexpected(failure("find", "the running executable"));
+    if (length < name.size()) {
+      name.resize(length);
+      return std::filesystem::path(name);
+    }
+    name.resize(name.size() * 2);  // cut short: try a larger buffer
+  }
+}
+
+bool FileOps::may_replace(const std::filesystem::path& file) {
+  // The read-only attribute only (Windows ignores it on folders): the access
+  // lists are the installer's business, which asks for the rights it needs.
+  if (file.empty() || !file.has_parent_path()) return false;
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  const DWORD folder = ::GetFileAttributesW(file.parent_path().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0 &&
+         folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "shell/shortcuts.h"
+#include "update/self_update.h"
 
 namespace quib {
 
@@ -28,6 +29,7 @@ Json settings_view(App& app) {
   view["platform"] = std::string(config::kPlatformName);
   view["shortcuts"] = shortcut_status(failures);
   view["update"] = update ? Json(*update) : Json(nullptr);
+  view["selfUpdate"] = updates_itself(app);
   return view;
 }
 

@@ -33,6 +33,11 @@ constexpr Entry kTexts[] = {
       "バージョン {v} をインストールできます。設定から更新してください。",
       "{v} 버전을 설치할 수 있습니다. 설정에서 업데이트하세요.",
       "Version {v} is ready. Open Settings to install it."}},
+    // The update notice of a copy that does not update itself: the settings
+    // page's banner text.
+    {"avail_news",
+     {"{v} 版已推出。", "バージョン {v} が出ています。", "{v} 버전이 나왔습니다.",
+      "Version {v} is available."}},
     {"latest",
      {"已是最新版本（{v}）。", "最新バージョンです（{v}）。", "최신 버전입니다({v}).",
       "You're on the latest version ({v})."}},

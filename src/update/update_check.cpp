@@ -8,6 +8,7 @@
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "update/progress_counter.h"
+#include "update/self_update.h"
 
 namespace quib {
 namespace {
@@ -35,9 +36,12 @@ void report_found(App& app, UpdateCheckMode mode, const std::string& locale,
   ignore_failure(app.shell.emit(kUpdateEvent, Json(update.version)));
   switch (mode) {
     case UpdateCheckMode::Periodic:
+      // A copy this user cannot write is updated by reinstalling it, so
+      // its notice only tells the news.
       if (is_new) {
         notify(app, shell_text(locale, "avail_title"),
-               shell_text_with(locale, "avail_body", "{v}", update.version));
+               shell_text_with(locale, updates_itself(app) ? "avail_body" : "avail_news", "{v}",
+                               update.version));
       }
       break;
     case UpdateCheckMode::FromTray:

@@ -62,9 +62,12 @@ function notesFor(locale, count) {
     .map((due) => ({ fireAt: due.fireAt, key: due.k, title: planner.noteFor(plan, due, locale).title, body: '' }));
 }
 
-/** A settings view as the host sends it. */
+/**
+ * A settings view as the host sends it. By default the Linux copy is one the
+ * user cannot write (a package) and any other updates itself.
+ */
 function makeView({ locale = 'en', platform = 'linux', update = null, notify = true, alertPrefs = null,
-  clickThrough = false, opacity = 0.9, shortcuts } = {}) {
+  clickThrough = false, opacity = 0.9, shortcuts, selfUpdate = platform !== 'linux' } = {}) {
   return {
     settings: { locale, alwaysOnTop: true, opacity, clickThrough, notify, alertPrefs },
     clickThrough,
@@ -73,6 +76,7 @@ function makeView({ locale = 'en', platform = 'linux', update = null, notify = t
     shortcuts: shortcuts ?? [{ id: 'toggle', keys: 'Ctrl+Shift+M', ok: true },
       { id: 'clickThrough', keys: 'Ctrl+Shift+L', ok: true }],
     update,
+    selfUpdate,
   };
 }
 
@@ -448,6 +452,61 @@ test('updates on the other face: check, busy, the notes and the banner', async (
       banner: ['Version 0.4.0 is available.', T('install'), false], note: ['line warn', T('checkError')] });
     await page.closeAll();
   });
+});
+
+// Linux has two kinds of copy: one the user can write replaces itself, one
+// installed by the system (a package) cannot, and sends the user to the
+// download page instead of offering an installation that would fail.
+test('a Linux copy that updates itself shows the usual face; a failed install is not silent', async (t) => {
+  for (const locale of LOCALES) {
+    await t.test(locale, async () => {
+      const T_ = (key) => T(key, locale);
+      const page = await openPage({ view: makeView({ locale, platform: 'linux', selfUpdate: true, update: '0.4.0' }),
+        answers: { install_update: { hold: true } } });
+      const section = page.locator('#sec-update');
+      assert.equal(await section.locator('#version-hint').textContent(), T_('updateWhen'));
+      assert.deepEqual(await section.locator('button').allTextContents(), [T_('check')]);
+      assert.equal(await page.locator('.banner span').textContent(), T_('available').replace('{v}', '0.4.0'));
+      assert.equal(await page.locator('#ctl-download').count(), 0);
+
+      await page.locator('#ctl-install').click();
+      assert.equal(await page.locator('#ctl-install').textContent(), T_('installing'));
+      await page.evaluate(() => window.engine.settle('install_update', { error: 'cannot update /usr/bin/quib-companion' }));
+      await page.waitForFunction(() => !document.querySelector('#ctl-install').disabled);
+      assert.equal(await page.locator('#ctl-install').textContent(), T_('install'));
+      assert.deepEqual([await page.locator('#updateNote').getAttribute('class'), await page.locator('#updateNote').textContent()],
+        ['line warn', T_('checkError')]);
+      assert.deepEqual((await calls(page, 'invoke')).map((c) => c.args.cmd), ['install_update']);
+      await page.locator('#sec-update').scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(shots, `self-update-failed-${locale}.png`), fullPage: true });
+      await page.closeAll();
+    });
+  }
+});
+
+test('a Linux copy the user cannot write: its banner opens the download page', async (t) => {
+  for (const locale of LOCALES) {
+    await t.test(locale, async () => {
+      const T_ = (key) => T(key, locale);
+      const download = `https://site.test${{ 'zh-TW': '/', ja: '/ja/', ko: '/ko/', en: '/en/' }[locale]}companion/download/`;
+      const page = await openPage({ view: makeView({ locale, platform: 'linux', selfUpdate: false, update: '0.4.0' }) });
+      assert.equal(await page.locator('.banner span').textContent(), T_('available').replace('{v}', '0.4.0'));
+      assert.equal(await page.locator('#ctl-download').textContent(), T_('downloadPage'));
+      assert.equal(await page.locator('#ctl-install').count(), 0);
+      const section = page.locator('#sec-update');
+      assert.equal(await section.locator('#version-hint').textContent(), T_('linuxManual'));
+      assert.deepEqual(await section.locator('button').allTextContents(), [T_('downloadPage')]);
+      assert.equal(await section.locator('.line').count(), 0);
+
+      await page.locator('#ctl-download').click();
+      await page.locator('#ctl-downloadPage').click();
+      assert.deepEqual((await calls(page, 'invoke')).map((c) => c.args),
+        [{ cmd: 'open_external', args: { url: download } }, { cmd: 'open_external', args: { url: download } }]);
+      assert.deepEqual(await axeViolations(page), []);
+      await page.screenshot({ path: path.join(shots, `download-banner-${locale}.png`), fullPage: true });
+      await page.closeAll();
+    });
+  }
 });
 
 test('focus and scroll position survive every redraw', async () => {

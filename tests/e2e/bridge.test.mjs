@@ -77,6 +77,7 @@ test('the settings page gets the settings view and hears "companion://settings"'
   assert.deepEqual(Object.keys(view).sort(), [
     'clickThrough',
     'platform',
+    'selfUpdate',
     'settings',
     'shortcuts',
     'update',

@@ -321,6 +321,10 @@ export class Session {
  * @property {boolean} [urlHandler] make a recording script the default
  *   handler for https, http and mailto URLs (see `openedUrls()`)
  * @property {string} [bin] the program to start (default QUIB_BIN)
+ * @property {boolean} [fileModesBind] run it bound by the file modes as any
+ *   user is: as root, without the right to override them (CAP_DAC_OVERRIDE),
+ *   so that a folder of mode 0555 is as read-only for it as for a user who
+ *   does not own it
  */
 
 export class App {
@@ -365,7 +369,12 @@ export class App {
     this.startedAt = Date.now();
     this.siteOffset = this.session.site.offset();
     this.notificationOffset = logOffset(this.session.notificationLog);
-    this.child = new Child(this.bin, [], {
+    // setpriv drops the right from the bounding set and then executes the
+    // program in its own place (same process, same id).
+    const [command, args] = this.options.fileModesBind && process.getuid() === 0
+      ? ['setpriv', ['--bounding-set=-dac_override', '--inh-caps=-dac_override', '--', this.bin]]
+      : [this.bin, []];
+    this.child = new Child(command, args, {
       env: this.env,
       group: true,
       logFile: this.session.log(`${this.label}.log`),

@@ -11,12 +11,12 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { APP_ID, QUIB_BIN, SETTINGS_PAGE_URL, startSession, waitFor } from './harness.mjs';
+import { installBuild } from './lib/install.mjs';
 import { run, runChecked } from './lib/processes.mjs';
 
 const CASE = { timeout: 120_000 };
 // The program is built into the top of its build folder.
 const BUILD_DIR = path.dirname(QUIB_BIN);
-const MANIFEST = path.join(BUILD_DIR, 'install_manifest.txt');
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
 const INSTALLED = [
   'bin/quib-companion',
@@ -27,19 +27,16 @@ const INSTALLED = [
 
 let session;
 let prefix;
-let savedManifest;
+let restoreManifest;
 before(async () => {
   prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-e2e-prefix-'));
-  // Installing rewrites the build's manifest; a developer's own install
-  // keeps its record.
-  savedManifest = fs.existsSync(MANIFEST) ? fs.readFileSync(MANIFEST) : null;
-  await runChecked('cmake', ['--build', BUILD_DIR, '--target', 'quib_desktop_files'], { timeout: 300_000 });
-  await runChecked('cmake', ['--install', BUILD_DIR, '--prefix', prefix], { timeout: 60_000 });
+  // The manifest stays until the uninstall case has used it.
+  restoreManifest = await installBuild(QUIB_BIN, prefix);
   session = await startSession({ name: 'install' });
 });
 after(async () => {
   await session?.close();
-  if (savedManifest) fs.writeFileSync(MANIFEST, savedManifest);
+  restoreManifest?.();
   fs.rmSync(prefix, { recursive: true, force: true });
 });
 

@@ -133,8 +133,12 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   const bin = writableCopy('install');
   const app = await launch(t, { bin });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
-  assert.equal((await app.invoke('get_settings')).version, '0.1.0');
+  assert.deepEqual(await app.invoke('get_settings').then((v) => [v.version, v.selfUpdate]), ['0.1.0', true]);
   assert.equal(await app.invoke('check_update'), '0.1.1');
+  // A copy the user can write offers the installation in the page's banner.
+  await waitFor(() => app.eval('panel', "return document.querySelector('.banner button')?.id === 'ctl-install'"), {
+    message: 'the banner to offer the installation',
+  });
   const pid = app.child.pid;
   const stateFile = path.join(app.configDir, '.window-state.json');
   assert.ok(!fs.existsSync(stateFile));

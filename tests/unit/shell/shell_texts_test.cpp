@@ -25,6 +25,11 @@ const TextCase kTexts[] = {
     {"ja", "latest", "最新バージョンです（{v}）。"},
     {"en", "check_err", "Couldn't check for updates."},
     {"ko", "ct_title", "클릭 통과가 켜졌습니다"},
+    // The notice of a copy that does not update itself: the page's banner text.
+    {"zh-TW", "avail_news", "{v} 版已推出。"},
+    {"ja", "avail_news", "バージョン {v} が出ています。"},
+    {"ko", "avail_news", "{v} 버전이 나왔습니다."},
+    {"en", "avail_news", "Version {v} is available."},
     // Only the exact locale texts have columns; everything else reads English.
     {"JA", "quit", "Quit"},
     {"zh-tw", "quit", "Quit"},

@@ -5,7 +5,9 @@
 #include <deque>
 
 #include "../shell/test_app.h"
+#include "settings/config.h"
 #include "shell/commands.h"
+#include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 
@@ -75,6 +77,8 @@ class UpdateCheck : public ::testing::Test {
     return t.shell.invoke("panel", command, Json::object());
   }
 
+  // A copy the user can write, unless a test says otherwise.
+  testing::FakeProgramFile program_file{true};
   testing::TestApp t;
   FakeUpdateService service;
 };
@@ -158,6 +162,79 @@ TEST_F(UpdateCheck, PeriodicChecksNotifyOncePerVersionPerRun) {
   EXPECT_EQ(events("companion://update"),
             (std::vector<Json>{Json("1.2.0"), Json("1.2.0"), Json("1.2.1"), Json("1.2.1")}));
   EXPECT_EQ(t.state->available_update.get()->version, "1.2.1");
+}
+
+// A copy this user cannot write (installed by the system) cannot install
+// the update: its notice tells the news without sending the user to
+// Settings, in every locale; the tray still leads to the settings window.
+TEST_F(UpdateCheck, ACopyThatCannotUpdateItselfOnlyTellsTheNews) {
+  program_file.writable = false;
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh-TW", "有新版本 | 1.2.0 版已推出。"},
+      {"ja", "アップデートがあります | バージョン 1.2.0 が出ています。"},
+      {"ko", "업데이트가 있습니다 | 1.2.0 버전이 나왔습니다."},
+      {"en", "Update available | Version 1.2.0 is available."},
+  };
+  for (const auto& [locale, notice] : cases) {
+    SCOPED_TRACE(locale);
+    Settings settings;
+    settings.locale = locale;
+    testing::TestApp fresh(settings);
+    FakeUpdateService one;
+    one.answers = {release("1.2.0"), release("1.2.0")};
+    fresh.app.updater = &one;
+    ASSERT_TRUE(build_tray(fresh.app));
+
+    run_update_check(fresh.app, UpdateCheckMode::Periodic);
+    run_update_check(fresh.app, UpdateCheckMode::Periodic);
+
+    ASSERT_EQ(fresh.shell.notifications.size(), 1u);
+    EXPECT_EQ(fresh.shell.notifications[0].title + " | " + fresh.shell.notifications[0].body,
+              notice);
+    EXPECT_EQ(program_file.asked.back(), std::filesystem::path("/opt/quib/quib-companion"));
+  }
+
+  service.answers.push_back(release("1.2.0"));
+  on_tray_menu(t.app, "update");
+  t.shell.drain();
+  t.shell.calls.clear();
+  on_tray_menu(t.app, "update");
+  t.shell.drain();
+  EXPECT_NE(std::ranges::find(t.shell.calls, "show panel"), t.shell.calls.end());
+}
+
+// The view tells the page which face its Updates section shows; `platform`
+// stays the OS family.
+TEST_F(UpdateCheck, TheViewSaysWhetherThisCopyUpdatesItself) {
+  struct Case {
+    const char* name;
+    bool has_service;
+    bool writable;
+    bool found;
+    bool self_update;
+  };
+  const bool on_windows = config::kPlatformName == "windows";
+  const Case cases[] = {
+      {"a copy the user can write", true, true, true, true},
+      {"a copy the user cannot write", true, false, true, on_windows},
+      {"an executable that cannot be found", true, true, false, on_windows},
+      {"a build without an update service", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program_file.writable = c.writable;
+    if (c.found) {
+      program_file.executable = "/opt/quib/quib-companion";
+    } else {
+      program_file.executable.reset();
+    }
+    t.app.updater = c.has_service ? &service : nullptr;
+
+    const Json view = settings_view(t.app);
+
+    EXPECT_EQ(view["selfUpdate"], c.self_update);
+    EXPECT_EQ(view["platform"], std::string(config::kPlatformName));
+  }
 }
 
 TEST_F(UpdateCheck, AnUpdateFoundFromThePanelIsNotAnnouncedAgainPeriodically) {
