@@ -36,7 +36,15 @@ class FileOps {
   // Flushes the folder's entries (a rename just made in it) to the disk.
   // Windows has no such call: its rename is written through instead.
   virtual Status sync_folder(const std::filesystem::path& folder);
+  // Removes the file (or link) at `path`; nothing there is fine too.
+  virtual Status remove_file(const std::filesystem::path& path);
 };
+
+// Replaces the file at `path` whole with `bytes`: written to "<path>.tmp"
+// beside it (its folder created), flushed, renamed over it and the folder
+// flushed, so that a crash or a full disk leaves either the old file or the
+// new one, never half of one. Through `file_ops()`.
+Status replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // "<what> <path>: <reason>", the form of every failure above. For the
 // per-platform files.

@@ -54,4 +54,17 @@ Result<std::filesystem::path> user_cache_dir(std::string_view application_id) {
   return app_dir("XDG_CACHE_HOME", ".cache", application_id);
 }
 
+Result<std::filesystem::path> user_autostart_entry(std::string_view application_id) {
+  auto base = base_dir(env("XDG_CONFIG_HOME"), home(), ".config");
+  if (!base) return base;
+  return *base / "autostart" / (std::string(application_id) + ".desktop");
+}
+
+Result<std::filesystem::path> own_executable() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::unexpected("read /proc/self/exe: " + error.message());
+  return path;
+}
+
 }  // namespace quib::platform::gtk
