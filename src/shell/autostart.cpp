@@ -38,9 +38,13 @@ Result<std::string> desktop_exec(const std::filesystem::path& executable) {
       return std::unexpected(std::string("the program's path holds a control character"));
     }
   }
+  // "%%" is a literal percent sign by the rules, but GLib looks for the
+  // program under the unexpanded path and drops the whole entry.
+  if (path.find('%') != std::string::npos) {
+    return std::unexpected(std::string("the program's path holds a percent sign"));
+  }
   // The argument is quoted whole; then the string value's own escaping
-  // doubles every backslash (so a backslash in the path becomes four), and
-  // a percent sign is doubled so that it is no field code.
+  // doubles every backslash (so a backslash in the path becomes four).
   std::string quoted = "\"";
   for (char c : path) {
     if (escaped_in_quotes(c)) quoted += '\\';
@@ -49,13 +53,8 @@ Result<std::string> desktop_exec(const std::filesystem::path& executable) {
   quoted += '"';
   std::string value;
   for (char c : quoted) {
-    if (c == '\\') {
-      value += "\\\\";
-    } else if (c == '%') {
-      value += "%%";
-    } else {
-      value += c;
-    }
+    value += c;
+    if (c == '\\') value += c;
   }
   return value;
 }

@@ -15,7 +15,8 @@ namespace quib {
 
 // The Exec value that runs `executable` with no arguments: the path as one
 // quoted argument, escaped for a desktop entry's string value. Fails for a
-// path no desktop entry can hold (not UTF-8, a control character). Pure.
+// path no desktop entry can hold (not UTF-8, a control character) or that
+// desktops do not start (a percent sign). Pure.
 Result<std::string> desktop_exec(const std::filesystem::path& executable);
 
 // The whole autostart entry that starts `executable`. Pure.

@@ -19,9 +19,9 @@ let session;
 let program;
 before(async () => {
   session = await startSession({ name: 'autostart', watcher: true });
-  // Spaces, quotes, a dollar sign, a percent sign and a backslash: each
-  // needs its own escape in the entry's Exec line.
-  const folder = path.join(session.dir, 'Quib "Apps" $HOME 100% a\\b');
+  // Spaces, quotes, a dollar sign and a backslash: each needs its own
+  // escape in the entry's Exec line.
+  const folder = path.join(session.dir, 'Quib "Apps" $HOME `id` a\\b');
   fs.mkdirSync(folder, { recursive: true });
   program = path.join(folder, 'quib-companion');
   fs.copyFileSync(QUIB_BIN, program);

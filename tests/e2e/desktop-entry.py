@@ -35,9 +35,9 @@ def main():
            "hidden": text("Hidden"), "autostart": text("X-GNOME-Autostart-enabled"),
            "argv": None}
     if info is not None:
-        # No files or URLs are passed at login: the only field code left is
-        # the literal percent sign.
-        _ok, argv = GLib.shell_parse_argv(info.get_commandline().replace("%%", "%"))
+        # No files or URLs are passed at login, and the entry holds no field
+        # code: GLib's launch parses the line as it stands.
+        _ok, argv = GLib.shell_parse_argv(info.get_commandline())
         out["argv"] = argv
     print(json.dumps(out))
 

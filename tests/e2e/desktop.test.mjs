@@ -210,7 +210,7 @@ const view = reply.value;
 return { view: Object.keys(view), settings: Object.keys(view.settings), shortcut: Object.keys(view.shortcuts[0]) };`,
   );
   assert.deepEqual(keys, {
-    view: ['settings', 'clickThrough', 'version', 'platform', 'shortcuts', 'update'],
+    view: ['settings', 'clickThrough', 'version', 'platform', 'shortcuts', 'update', 'autostart'],
     settings: ['locale', 'alwaysOnTop', 'opacity', 'clickThrough', 'notify', 'alertPrefs'],
     shortcut: ['id', 'keys', 'ok'],
   });

@@ -29,7 +29,7 @@ TEST_F(SettingsViewTest, FreshStateInKeyOrder) {
       R"("notify":true,"alertPrefs":null},"clickThrough":false,"version":")" +
       std::string(config::kVersion) + R"(","platform":")" + std::string(config::kPlatformName) +
       R"(","shortcuts":[{"id":"toggle","keys":"Ctrl+Shift+M","ok":true},)"
-      R"({"id":"clickThrough","keys":"Ctrl+Shift+L","ok":true}],"update":null})";
+      R"({"id":"clickThrough","keys":"Ctrl+Shift+L","ok":true}],"update":null,"autostart":false})";
 
   EXPECT_EQ(settings_view(app_).dump(), expected);
 }

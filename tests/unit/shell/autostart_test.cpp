@@ -20,7 +20,7 @@ struct ExecCase {
 
 // What the entry's Exec line holds for each program path: the path quoted
 // whole, `"`, `` ` ``, `$` and `\` escaped inside the quotes, then every
-// backslash doubled for the string value and `%` doubled against field codes.
+// backslash doubled for the string value.
 const ExecCase kExec[] = {
     {"/usr/bin/quib-companion", R"("/usr/bin/quib-companion")"},
     {"/home/a b/My Apps/quib-companion", R"("/home/a b/My Apps/quib-companion")"},
@@ -28,7 +28,7 @@ const ExecCase kExec[] = {
     {R"(/opt/say "hi"/q)", R"("/opt/say \\"hi\\"/q")"},
     {"/opt/$HOME/`id`/q", R"("/opt/\\$HOME/\\`id\\`/q")"},
     {R"(/opt/back\slash/q)", R"("/opt/back\\\\slash/q")"},
-    {"/opt/100%/q %u", R"("/opt/100%%/q %%u")"},
+    {"/opt/100%/q", nullptr},
     {"/opt/天堂/q", R"("/opt/天堂/q")"},
     {"quib-companion", nullptr},
     {"", nullptr},
