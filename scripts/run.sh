@@ -67,8 +67,8 @@ wait_for() {
 }
 
 if [ "$(id -u)" -eq 0 ]; then
-  echo "note: running as root, so the program keeps its settings under /root and build/ and out/" \
-    "belong to root; run scripts/run.sh as yourself (it asks sudo for apt alone)" >&2
+  echo "note: running as root: the program runs as root with its settings in root's home, and" \
+    "build/ and out/ become root's; run scripts/run.sh as yourself (it asks sudo for apt alone)" >&2
 fi
 
 stage "checking what is installed (apt and npm)" bash scripts/install-deps.sh run
