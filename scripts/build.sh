@@ -7,7 +7,9 @@
 #
 # Arguments name the targets to build (default: all of them, tests and
 # benchmarks included); `scripts/build.sh quib-companion` builds the program
-# and its page only.
+# and its page only. QUIB_BUILD_TESTS=OFF leaves the tests out of the build
+# folder's configuration, so it needs none of the test packages
+# (scripts/run.sh does that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/compiler-cache.sh
@@ -22,6 +24,7 @@ options=(
   -DQUIB_TRUSTED_CERT="$PWD/build/demo-cert/cert.pem"
   -DQUIB_UPDATE_PUBKEY_FILE="$PWD/build/update-key/update.pub"
   -DQUIB_E2E_HOOKS=ON
+  -DQUIB_BUILD_TESTS="${QUIB_BUILD_TESTS:-ON}"
 )
 # CMake runs only for a new build or other options; after that ninja runs it
 # by itself whenever a CMakeLists.txt changes.

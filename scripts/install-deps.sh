@@ -1,21 +1,44 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need: Debian packages and the
-# npm packages pinned in package-lock.json. Skips whatever is already there.
+# Installs what building and running the program need (`install-deps.sh
+# run`, for scripts/run.sh) or that and everything the tests need (no
+# argument, for scripts/test.sh): Debian packages and the npm packages
+# pinned in package-lock.json. Skips whatever is already there. Run it as
+# yourself: it asks sudo for apt alone (and, for the tests, one locale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+case "${1:-all}" in
+  run) with_tests= ;;
+  all) with_tests=1 ;;
+  *)
+    echo "usage: install-deps.sh [run]" >&2
+    exit 2
+    ;;
+esac
+
+# Building the program and its page, the demo site's certificate and update
+# key, a run without a display (virtual X server, session bus, window manager,
+# screenshot), and fonts for the page's four languages.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-format file
-  clang-16 libclang-rt-16-dev
+  build-essential cmake ninja-build ccache pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   libkeybinder-3.0-dev libsodium-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl minisign
-  xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
+  xvfb xauth openbox imagemagick dbus dbus-x11
+  fonts-noto-cjk
+)
+
+# The tests: unit tests and benchmarks, the sanitizer build, the end-to-end
+# harness and its fakes, the page in Chromium, the install checks.
+test_packages=(
+  clang-format file clang-16 libclang-rt-16-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xdotool x11-utils xcompmgr python3 python3-gi
   trayer gir1.2-keybinder-3.0 python3-xlib locales
-  chromium fonts-noto-cjk
+  chromium
   desktop-file-utils appstream
 )
+[ -z "$with_tests" ] || packages+=("${test_packages[@]}")
 
 # Node.js may come from elsewhere than Debian (with its own npm); only
 # install Debian's when there is none.
@@ -23,7 +46,8 @@ command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm
 
 # The Windows cross build and wine for its unit tests (scripts/test-windows.sh).
 # Optional: where they cannot be installed, that suite says it is skipped.
-cross_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+cross_packages=()
+[ -z "$with_tests" ] || cross_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -58,7 +82,7 @@ fi
 
 # Some end-to-end cases run under a comma-decimal locale; the tests' own
 # default stays C.UTF-8.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+if [ -n "$with_tests" ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 

@@ -6,9 +6,16 @@
 # its path.
 #
 # It prints one line per stage. What the tools print goes to out/run.log,
-# which it names when a stage fails. It builds only the program and its page
-# (no tests, no benchmarks), so a second run with nothing changed starts at
-# once. What it makes in temporary folders goes when it ends.
+# which it names when a stage fails. It installs and builds only what the
+# program needs (no tests, no benchmarks), so a second run with nothing
+# changed starts at once. What it makes in temporary folders goes when it
+# ends. Run it as yourself: it asks sudo for apt alone, and the program then
+# keeps its settings in your home folder.
+#
+# QUIB_DEMO_SOON=1: the demo site's plan has an update on every game server
+# each minute from the next one on, so a reminder shows within a minute.
+# QUIB_RUN_SECONDS: how long the program runs when there is no display
+# (default 8) before the screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,17 +66,27 @@ wait_for() {
   return 1
 }
 
-stage "checking what is installed (apt and npm)" bash scripts/install-deps.sh
-if [ -f build/build.ninja ]; then
-  stage "building the program and its page" bash scripts/build.sh quib-companion
-else
-  stage "building the program and its page (the first build takes several minutes)" \
-    bash scripts/build.sh quib-companion
+if [ "$(id -u)" -eq 0 ]; then
+  echo "note: running as root: the program runs as root with its settings in root's home, and" \
+    "build/ and out/ become root's; run scripts/run.sh as yourself (it asks sudo for apt alone)" >&2
 fi
 
+stage "checking what is installed (apt and npm)" bash scripts/install-deps.sh run
+if [ -f build/build.ninja ]; then
+  stage "building the program and its page" env QUIB_BUILD_TESTS=OFF bash scripts/build.sh quib-companion
+else
+  stage "building the program and its page (the first build takes several minutes)" \
+    env QUIB_BUILD_TESTS=OFF bash scripts/build.sh quib-companion
+fi
+
+site_options=()
+if [ -n "${QUIB_DEMO_SOON:-}" ]; then
+  stage "writing a plan with an update every minute" node scripts/lib/soon-plan.mjs "$work/alerts"
+  site_options=(--fixtures "$work/alerts")
+fi
 echo "starting the demo site on https://127.0.0.1:$DEMO_PORT"
 node scripts/demo-site.mjs --port "$DEMO_PORT" --cert build/demo-cert --log "$work/requests.log" \
-  >>"$log" 2>&1 &
+  "${site_options[@]}" >>"$log" 2>&1 &
 pids+=($!)
 wait_for 10 "${pids[-1]}" grep -q "listening on https://127.0.0.1:$DEMO_PORT" "$log" || fail "starting the demo site"
 

@@ -27,7 +27,8 @@ import { PRODUCT_NAME, languageLabel, text } from './texts.js';
  * @typedef {{settings: {locale: string | null, alwaysOnTop: boolean, opacity: number,
  *   clickThrough: boolean, notify: boolean, alertPrefs: unknown},
  *   clickThrough: boolean, version: string, platform: string, shortcuts: Shortcut[],
- *   update: string | null, selfUpdate?: boolean}} SettingsView
+ *   update: string | null, selfUpdate?: boolean,
+ *   autostart?: boolean}} SettingsView
  * @typedef {{view: SettingsView | null, plan: object | null, planStatus: string,
  *   upcoming: {fireAt: number, title: string, key: string}[], browserLocale: string, origin: string,
  *   changeSettings: (patch: object, options?: {debounce?: boolean, render?: boolean}) => Promise<void> | void,
@@ -49,6 +50,8 @@ export function createPage(engine, document) {
   let updateBusy = false;
   /** @type {null | 'latest' | 'checkError'} */
   let updateNote = null;
+  // The last change of the login start failed; the line under its switch.
+  let autostartFailed = false;
   const keepNotificationsRoot = (/** @type {HTMLElement | null} */ element) => {
     notificationsRoot = element;
   };
@@ -88,6 +91,19 @@ export function createPage(engine, document) {
       updateNote = 'checkError';
     }
     updateBusy = false;
+    drawPage();
+  }
+
+  async function setAutostart(on) {
+    autostartFailed = false;
+    try {
+      // The host answers with the settings view; only its `autostart` is new.
+      const next = /** @type {SettingsView} */ (await engine.invoke('set_autostart', { on }));
+      if (engine.view) engine.view.autostart = Boolean(next?.autostart);
+    } catch (error) {
+      console.error('set_autostart failed:', error);
+      autostartFailed = true;
+    }
     drawPage();
   }
 
@@ -175,6 +191,9 @@ export function createPage(engine, document) {
       switchRow({ id: 'clickThrough', label: text(loc, 'clickThrough'),
         hint: text(loc, 'clickThroughHint', { key: clickKeys }), on: Boolean(view.clickThrough),
         onChange: (on) => engine.changeSettings({ clickThrough: on }) }),
+      switchRow({ id: 'autostart', label: text(loc, 'autostart'), hint: text(loc, 'autostartHint'),
+        on: Boolean(view.autostart), onChange: setAutostart }),
+      autostartFailed ? line('warn', text(loc, 'autostartError'), 'autostartError') : null,
       line('dim', text(loc, 'closeHint'), 'closeHint'),
     ]);
   }

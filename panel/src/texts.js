@@ -80,6 +80,24 @@ export const TEXTS = Object.freeze({
     ko: "켜면 클릭이 창을 통과해 뒤에 있는 화면에 닿습니다. {key}로 끌 수 있습니다.",
     en: "Clicks go through the window to whatever is behind it. Press {key} to turn it off.",
   }),
+  autostart: Object.freeze({
+    'zh-TW': "登入時啟動",
+    ja: "ログイン時に起動",
+    ko: "로그인할 때 시작",
+    en: "Start when I log in",
+  }),
+  autostartHint: Object.freeze({
+    'zh-TW': "登入電腦後自動啟動並留在系統匣，不必開啟程式也會收到通知。",
+    ja: "ログインすると自動で起動してトレイに常駐し、開かなくても通知が届きます。",
+    ko: "로그인하면 자동으로 시작되어 트레이에 머물고, 앱을 열지 않아도 알림을 받습니다.",
+    en: "Starts in the tray when you log in, so reminders arrive without opening the app.",
+  }),
+  autostartError: Object.freeze({
+    'zh-TW': "無法變更這項設定，請再試一次。",
+    ja: "この設定を変更できませんでした。もう一度お試しください。",
+    ko: "이 설정을 바꾸지 못했습니다. 다시 시도하세요.",
+    en: "Couldn't change this setting. Please try again.",
+  }),
   closeHint: Object.freeze({
     'zh-TW': "關閉視窗後，程式會留在系統匣（Mac 為選單列）。要完全結束，請在系統匣選單選擇「結束」。",
     ja: "ウィンドウを閉じてもアプリはタスクトレイ（Macはメニューバー）に残ります。完全に終了するには、トレイのメニューから「終了」を選んでください。",

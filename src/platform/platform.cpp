@@ -69,6 +69,12 @@ Result<std::filesystem::path> Platform::config_dir() { return config_dir_impl();
 
 Result<std::filesystem::path> Platform::cache_dir() { return cache_dir_impl(); }
 
+Result<std::filesystem::path> Platform::autostart_entry_path() {
+  return autostart_entry_path_impl();
+}
+
+Result<std::filesystem::path> Platform::executable_path() { return executable_path_impl(); }
+
 // ----- windows -------------------------------------------------------------------
 
 Status Platform::create_window(const WindowOptions& options) {

@@ -216,6 +216,11 @@ class Platform {
   Result<std::filesystem::path> config_dir();
   // The per-user cache folder of the application (may not exist yet).
   Result<std::filesystem::path> cache_dir();
+  // The desktop's autostart entry of the application: the file that starts
+  // the program at login while it exists (may not exist).
+  Result<std::filesystem::path> autostart_entry_path();
+  // The running program's own executable, as the system names it.
+  Result<std::filesystem::path> executable_path();
 
   // --- windows
   Status create_window(const WindowOptions& options);  // main thread
@@ -282,6 +287,8 @@ class Platform {
   virtual void set_second_instance_handler_impl(std::function<void()> handler) = 0;
   virtual Result<std::filesystem::path> config_dir_impl() = 0;
   virtual Result<std::filesystem::path> cache_dir_impl() = 0;
+  virtual Result<std::filesystem::path> autostart_entry_path_impl() = 0;
+  virtual Result<std::filesystem::path> executable_path_impl() = 0;
 
   // Main thread, but `window_exists_impl`.
   virtual Status create_window_impl(const WindowOptions& options) = 0;

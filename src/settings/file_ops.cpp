@@ -36,6 +36,25 @@ Status FileOps::create_folders(const std::filesystem::path& folder) {
   return {};
 }
 
+Status FileOps::remove_file(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  if (error) return std::unexpected(file_failure("remove", path, error.message()));
+  return {};
+}
+
+Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  FileOps& ops = file_ops();
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  QUIB_TRY(ops.create_folders(folder));
+  QUIB_TRY(ops.write_file_synced(temporary, bytes));
+  QUIB_TRY(ops.rename_file(temporary, path));
+  return ops.sync_folder(folder);
+}
+
 FileOps& file_ops() {
   FileOps* replaced = current_ops.load();
   return replaced != nullptr ? *replaced : system_file_ops();

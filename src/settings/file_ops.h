@@ -46,7 +46,15 @@ class FileOps {
   // user (on Windows: the file is not marked read-only and the folder
   // exists). False when either cannot be checked.
   virtual bool may_replace(const std::filesystem::path& file);
+  // Removes the file (or link) at `path`; nothing there is fine too.
+  virtual Status remove_file(const std::filesystem::path& path);
 };
+
+// Replaces the file at `path` whole with `bytes`: written to "<path>.tmp"
+// beside it (its folder created), flushed, renamed over it and the folder
+// flushed, so that a crash or a full disk leaves either the old file or the
+// new one, never half of one. Through `file_ops()`.
+Status replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // "<what> <path>: <reason>", the form of every failure above. For the
 // per-platform files.

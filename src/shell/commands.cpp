@@ -7,6 +7,7 @@
 #include "notifier/notifier.h"
 #include "settings/settings_json.h"
 #include "shell/apply_settings.h"
+#include "shell/autostart.h"
 #include "shell/host_locale.h"
 #include "shell/settings_view.h"
 #include "shell/windows.h"
@@ -36,6 +37,12 @@ class Arguments {
     QUIB_TRY_ASSIGN(const Json* found, value(name));
     if (!found->is_string()) return std::unexpected(error(name, "expected a string"));
     return found->get<std::string>();
+  }
+
+  Result<bool> boolean(std::string_view name) const {
+    QUIB_TRY_ASSIGN(const Json* found, value(name));
+    if (!found->is_boolean()) return std::unexpected(error(name, "expected a boolean"));
+    return found->get<bool>();
   }
 
   // The argument as `reader` reads it; the reader's error names the part.
@@ -124,6 +131,11 @@ const std::vector<Command>& commands() {
       {"install_update", RunsOn::TaskPool,
        [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return install_update(app); });
+       }},
+      {"set_autostart", RunsOn::TaskPool,
+       [](App& app, const Arguments& args) -> Result<Body> {
+         QUIB_TRY_ASSIGN(bool on, args.boolean("on"));
+         return Body([&app, on] { return set_start_at_login(app, on); });
        }},
   };
   return kCommands;

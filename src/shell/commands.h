@@ -1,4 +1,4 @@
-// The command surface: the nine commands the settings page may call, their
+// The command surface: the ten commands the settings page may call, their
 // arguments, the panel-only guard and where each body runs.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include "settings/config.h"
 #include "settings/settings_json.h"
+#include "shell/autostart.h"
 #include "shell/shortcuts.h"
 #include "update/self_update.h"
 
@@ -16,6 +17,7 @@ Json settings_view(App& app) {
   const std::vector<std::string> failures = app.state.shortcut_failures.get();
   const Settings settings = app.state.settings.get();
   const bool click_through = app.state.click_through.get();
+  const bool autostart = starts_at_login(app);
   const std::optional<std::string> update = app.state.available_update.with(
       [](const std::optional<AvailableUpdate>& slot) -> std::optional<std::string> {
         if (!slot) return std::nullopt;
@@ -30,6 +32,7 @@ Json settings_view(App& app) {
   view["shortcuts"] = shortcut_status(failures);
   view["update"] = update ? Json(*update) : Json(nullptr);
   view["selfUpdate"] = updates_itself(app);
+  view["autostart"] = autostart;
   return view;
 }
 

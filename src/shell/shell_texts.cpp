@@ -44,6 +44,11 @@ constexpr Entry kTexts[] = {
     {"check_err",
      {"目前無法檢查更新，請稍後再試。", "アップデートを確認できませんでした。",
       "업데이트를 확인하지 못했습니다.", "Couldn't check for updates."}},
+    {"updated_title",
+     {"更新完成", "アップデートが完了しました", "업데이트가 완료되었습니다", "Update installed"}},
+    {"updated_body",
+     {"現在執行的是 {v} 版。", "バージョン {v} で動作しています。",
+      "지금 {v} 버전이 실행 중입니다.", "You're now running version {v}."}},
     // The page the companion window shows when the companion page cannot
     // be loaded; {site} is the site's host.
     {"load_title",
@@ -63,9 +68,9 @@ constexpr Entry kTexts[] = {
      {"{site} 沒有回應。", "{site} から応答がありません。", "{site}에서 응답이 없습니다.",
       "{site} did not answer."}},
     {"load_hint",
-     {"網路恢復後會自動重新載入。", "ネットワークが戻ると自動で再読み込みします。",
-      "네트워크가 복구되면 자동으로 다시 불러옵니다.",
-      "The page loads again by itself when the network is back."}},
+     {"網路與網站恢復後會自動重新載入。", "ネットワークとサイトが戻ると自動で再読み込みします。",
+      "네트워크와 사이트가 복구되면 자동으로 다시 불러옵니다.",
+      "The page loads again by itself once the network and the site are back."}},
     {"load_retry", {"重試", "再試行", "다시 시도", "Retry"}},
 };
 

@@ -7,6 +7,7 @@
 #include "shell/click_through.h"
 #include "shell/commands.h"
 #include "shell/tray.h"
+#include "shell/update_notice.h"
 #include "shell/windows.h"
 #include "update/update_check.h"
 
@@ -56,6 +57,7 @@ Status setup(platform::Platform& shell, Program& program, StartOptions options) 
   if (auto opened = open_settings_window(app, first_run); !opened) return opened;
   if (auto tray = build_tray(app); !tray) write_stderr("tray unavailable: " + tray.error());
   register_shortcuts(app);
+  announce_update(app, config::kVersion);
 
   auto started = start_notifier_thread(app, std::move(options.clock),
                                        with_default_update_check(options.hooks));

@@ -67,7 +67,8 @@ function notesFor(locale, count) {
  * user cannot write (a package) and any other updates itself.
  */
 function makeView({ locale = 'en', platform = 'linux', update = null, notify = true, alertPrefs = null,
-  clickThrough = false, opacity = 0.9, shortcuts, selfUpdate = platform !== 'linux' } = {}) {
+  clickThrough = false, opacity = 0.9, shortcuts, selfUpdate = platform !== 'linux',
+  autostart = false } = {}) {
   return {
     settings: { locale, alwaysOnTop: true, opacity, clickThrough, notify, alertPrefs },
     clickThrough,
@@ -77,6 +78,7 @@ function makeView({ locale = 'en', platform = 'linux', update = null, notify = t
       { id: 'clickThrough', keys: 'Ctrl+Shift+L', ok: true }],
     update,
     selfUpdate,
+    autostart,
   };
 }
 
@@ -213,6 +215,53 @@ test('the window controls write through the engine and the host commands', async
   assert.equal(await page.locator('.line.warn').count(), 0);
   assert.match(page.errors.join('\n'), /open_external failed/);
   await page.closeAll();
+});
+
+test('start at login: a switch in the window section that the host turns on and off', async (t) => {
+  for (const colorScheme of ['light', 'dark']) {
+    for (const locale of LOCALES) {
+      await t.test(`${locale}, ${colorScheme}`, async () => {
+        const page = await openPage({ view: makeView({ locale, autostart: locale === 'ja' }) }, { colorScheme });
+        const toggle = page.getByRole('switch', { name: T('autostart', locale), exact: true });
+        assert.equal(await toggle.getAttribute('id'), 'ctl-autostart');
+        assert.equal(await toggle.getAttribute('aria-checked'), locale === 'ja' ? 'true' : 'false');
+        assert.equal(await page.locator('#autostart-hint').textContent(), T('autostartHint', locale));
+        // Between click-through and the closing hint.
+        assert.deepEqual(await page.locator('#sec-window .row .switch').evaluateAll((s) => s.map((e) => e.id)),
+          ['ctl-onTop', 'ctl-clickThrough', 'ctl-autostart']);
+        assert.deepEqual(await axeViolations(page), []);
+        await page.locator('#sec-window').screenshot({ path: path.join(shots, `autostart-${locale}-${colorScheme}.png`) });
+        assert.deepEqual(page.errors, []);
+        await page.closeAll();
+      });
+    }
+  }
+
+  await t.test('the answer of the host sets the switch; a failure keeps it and says so', async () => {
+    const view = makeView({ locale: 'ko' });
+    const page = await openPage({ view, answers: { set_autostart: { value: { ...view, autostart: true } } } });
+    const toggle = page.locator('#ctl-autostart');
+    await toggle.click();
+    await page.waitForFunction(() => document.getElementById('ctl-autostart').getAttribute('aria-checked') === 'true');
+    assert.deepEqual((await calls(page, 'invoke')).map((c) => c.args), [{ cmd: 'set_autostart', args: { on: true } }]);
+    assert.equal(await page.locator('#autostartError').count(), 0);
+
+    await page.evaluate(() => { window.engine.answers.set_autostart = { error: 'remove /home/a/.config/autostart/x.desktop: Permission denied' }; });
+    await toggle.click();
+    await page.locator('#autostartError').waitFor();
+    assert.equal(await page.locator('#autostartError').textContent(), T('autostartError', 'ko'));
+    assert.equal(await toggle.getAttribute('aria-checked'), 'true');
+    assert.deepEqual((await calls(page, 'invoke')).map((c) => c.args), [{ cmd: 'set_autostart', args: { on: false } }]);
+    assert.match(page.errors.join('\n'), /set_autostart failed/);
+    await page.locator('#sec-window').screenshot({ path: path.join(shots, 'autostart-error-ko.png') });
+
+    // The next change that works takes the line away.
+    await page.evaluate(() => { window.engine.answers.set_autostart = { value: { autostart: false } }; });
+    await toggle.click();
+    await page.waitForFunction(() => document.getElementById('ctl-autostart').getAttribute('aria-checked') === 'false');
+    assert.equal(await page.locator('#autostartError').count(), 0);
+    await page.closeAll();
+  });
 });
 
 test('zh-TW links go to the site root', async () => {
@@ -544,7 +593,7 @@ test('a keyboard-only walk reaches every control in order and works them', async
   const types = ['boss', 'abyss', 'ward', 'daily', 'weekly', 'maint', 'update', 'deadline', 'ending', 'mission', 'digest'];
   assert.deepEqual(order.slice(0, order.indexOf('ctl-privacyLink') + 1), [
     'ctl-install', 'ctl-showWindow', 'ctl-locale', 'ctl-onTop', 'ctl-opacity', 'ctl-clickThrough',
-    'ctl-notify', ...types.map((type) => `ctl-type-${type}`), 'ctl-dailyAt', 'ctl-quiet', 'ctl-test',
+    'ctl-autostart', 'ctl-notify', ...types.map((type) => `ctl-type-${type}`), 'ctl-dailyAt', 'ctl-quiet', 'ctl-test',
     'ctl-check', 'ctl-siteLink', 'ctl-privacyLink',
   ]);
   // The focus ring: 2 px in the accent colour, 2 px outside.
@@ -567,11 +616,13 @@ test('a keyboard-only walk reaches every control in order and works them', async
   await page.keyboard.press('Tab');
   await page.keyboard.press('Enter'); // click-through on
   await page.keyboard.press('Tab');
+  await page.keyboard.press('Space'); // start at login on
+  await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   await page.keyboard.press('ArrowDown'); // boss: 10 -> 15 min
   const ops = (await calls(page)).filter((c) => c.op === 'invoke' || c.op === 'changeSettings')
     .map((c) => (c.op === 'invoke' ? c.args.cmd : Object.keys(c.args.patch)[0]));
-  assert.deepEqual(ops, ['show_companion_window', 'alwaysOnTop', 'opacity', 'clickThrough', 'alertPrefs']);
+  assert.deepEqual(ops, ['show_companion_window', 'alwaysOnTop', 'opacity', 'clickThrough', 'set_autostart', 'alertPrefs']);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'ctl-type-boss');
   assert.equal(await selectedOf(page, 'type-boss'), '15');
   await page.closeAll();
@@ -614,7 +665,7 @@ test('long texts wrap inside the window; nothing is cut off at the smallest size
 test('every state passes axe-core in light and dark', async (t) => {
   const states = {
     'first run': { view: makeView({ locale: null }), plan: null, planStatus: 'loading' },
-    full: { view: makeView({ platform: 'windows', alertPrefs: { q: [22, 6] } }) },
+    full: { view: makeView({ platform: 'windows', alertPrefs: { q: [22, 6] }, autostart: true }) },
     banner: { view: makeView({ update: '0.4.0' }) },
     error: { view: makeView(), plan: null, planStatus: 'error' },
   };

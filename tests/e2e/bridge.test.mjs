@@ -75,6 +75,7 @@ test('the settings page gets the settings view and hears "companion://settings"'
 
   const view = await app.invoke('get_settings');
   assert.deepEqual(Object.keys(view).sort(), [
+    'autostart',
     'clickThrough',
     'platform',
     'selfUpdate',

@@ -210,7 +210,7 @@ const view = reply.value;
 return { view: Object.keys(view), settings: Object.keys(view.settings), shortcut: Object.keys(view.shortcuts[0]) };`,
   );
   assert.deepEqual(keys, {
-    view: ['settings', 'clickThrough', 'version', 'platform', 'shortcuts', 'update', 'selfUpdate'],
+    view: ['settings', 'clickThrough', 'version', 'platform', 'shortcuts', 'update', 'selfUpdate', 'autostart'],
     settings: ['locale', 'alwaysOnTop', 'opacity', 'clickThrough', 'notify', 'alertPrefs'],
     shortcut: ['id', 'keys', 'ok'],
   });
@@ -275,6 +275,7 @@ return retry && { title: document.getElementById('title').textContent, message: 
   });
 
   await t.test('Retry loads the page again', async () => {
+    // The window's own retries are seconds apart; Retry comes first.
     await session.stopSite();
     await app.invoke('set_settings', { settings: { locale: 'en' } });
     const enUrl = companionUrl('/en/companion/');
@@ -288,4 +289,31 @@ return retry && { title: document.getElementById('title').textContent, message: 
     });
     assert.equal((await app.window('companion')).url, enUrl);
   });
+});
+
+test('the error page tries again by itself, less and less often, and the page comes back with the site', CASE, async (t) => {
+  t.after(() => (session.site.child.running ? null : session.startSite()));
+  const app = await launchWith(t, { locale: 'en' });
+  await session.stopSite();
+  // A language change loads the Japanese page, which now fails.
+  await app.invoke('set_settings', { settings: { locale: 'ja' } });
+  const errorPage = () => app.eval('companion', "return document.getElementById('retry') !== null && (window.__tries ??= Date.now())");
+  const firstShown = await waitFor(errorPage, { message: 'the built-in error page' });
+
+  // With the site still down the page is tried again and the error page
+  // drawn anew (a new document: the mark set above is gone).
+  const secondShown = await waitFor(async () => {
+    const mark = await errorPage().catch(() => null);
+    return mark && mark !== firstShown ? mark : null;
+  }, { timeout: 30_000, message: 'a retry while the site is down' });
+  assert.ok(secondShown - firstShown >= 4_000, `the first retry came after ${secondShown - firstShown} ms`);
+
+  // The site comes back; nobody clicks Retry and the network never changed.
+  await session.startSite();
+  await waitFor(async () => (await app.eval('companion', "return document.querySelector('h1')?.textContent")) === 'Companion — ja', {
+    timeout: 60_000,
+    message: 'the companion page after the site came back',
+  });
+  assert.equal((await app.window('companion')).url, companionUrl('/ja/companion/'));
+  await app.screenshot('desktop-error-page-recovered', 'companion');
 });

@@ -89,7 +89,7 @@ test('the install puts each file in its XDG place, and the metadata validate', C
   }
 });
 
-test('the installed program starts; its windows and notifications name its desktop entry', CASE, async (t) => {
+test('the installed program starts; its windows and notifications name the product and its desktop entry', CASE, async (t) => {
   const app = await session.launch(t, { bin: path.join(prefix, 'bin', 'quib-companion'), settings: { locale: 'en' } });
   await app.waitForPage('panel', SETTINGS_PAGE_URL);
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
@@ -102,7 +102,7 @@ test('the installed program starts; its windows and notifications name its deskt
   const note = await waitFor(() => app.notifications().find((n) => n.summary === 'Installed'), {
     message: 'the test notification',
   });
-  assert.deepEqual({ app: note.app_name, entry: note.desktop_entry }, { app: APP_ID, entry: APP_ID });
+  assert.deepEqual({ app: note.app_name, entry: note.desktop_entry }, { app: 'Quib Companion', entry: APP_ID });
   await app.screenshot('install-installed-program', 'companion');
 });
 

@@ -50,14 +50,14 @@ function shown(app, title, timeout = 10_000) {
 
 const titles = (app) => app.notifications().map((n) => n.summary);
 
-test('the test notification arrives once, with its texts and the application id only', CASE, async (t) => {
+test('the test notification arrives once, with its texts, signed with the product name and the desktop entry', CASE, async (t) => {
   const app = await launch(t);
   assert.equal(await app.invoke('test_notification', { title: 'Hello ✓', body: 'Body' }), null);
   const hello = await shown(app, 'Hello ✓');
   t.diagnostic(`hints: ${JSON.stringify(hello.hints)}`);
   assert.deepEqual(
-    { app: hello.app_name, body: hello.body, icon: hello.icon, actions: hello.actions },
-    { app: APP_ID, body: 'Body', icon: '', actions: [] },
+    { app: hello.app_name, entry: hello.desktop_entry, body: hello.body, icon: hello.icon, actions: hello.actions },
+    { app: 'Quib Companion', entry: APP_ID, body: 'Body', icon: '', actions: [] },
   );
   for (const hint of ['image-data', 'image_data', 'image-path', 'icon_data', 'sound-file', 'sound-name']) {
     assert.ok(!hello.hints.includes(hint), `the notification carries "${hint}"`);

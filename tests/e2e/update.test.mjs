@@ -2,7 +2,8 @@
 // failed installation, and a full one: the demo site offers a signed 0.1.1
 // build of the program (build-next/, made by scripts/build-next.sh when
 // missing), the running 0.1.0, started from a user-writable copy, installs
-// it, restarts in place, and the new process reports 0.1.1.
+// it, restarts in place, and the new process reports 0.1.1 and says so once
+// in a notification.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -179,6 +180,11 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   assert.equal(view.version, '0.1.1');
   assert.equal(view.update, null, 'a restart forgets the stored update');
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window after the restart' });
+  // The new version says once, in the user's language, which version now runs.
+  const notice = await waitFor(() => app.notifications().find((n) => n.summary === 'Update installed'), {
+    message: 'the notice after the update',
+  });
+  assert.equal(notice.body, "You're now running version 0.1.1.");
 
   await waitFor(() => session.trayRegistrations().some((r) => r.t >= app.startedAt && !r.refused && r.sender !== oldBus), {
     message: 'the restarted program to register its tray icon',
@@ -192,4 +198,5 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
   await app.screenshot('update-installed-0.1.1', 'panel');
   const cache = path.join(app.home, 'cache', 'app.quib.companion', 'updates');
   assert.deepEqual(fs.existsSync(cache) ? fs.readdirSync(cache) : [], [], 'the download stays in the cache');
+  assert.deepEqual(app.notifications().map((n) => n.summary), ['Update installed'], 'one notice, after the restart only');
 });

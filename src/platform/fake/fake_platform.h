@@ -39,6 +39,7 @@ class FakePlatform final : public Platform {
   struct Notification {
     std::string title;
     std::string body;
+    bool operator==(const Notification&) const = default;
   };
   struct Event {
     std::string name;
@@ -59,6 +60,8 @@ class FakePlatform final : public Platform {
   // else the main thread did first (another task's hand-off).
   std::function<void()> before_main_work;
   std::filesystem::path cache_directory = "/tmp/quib-fake-cache";
+  std::filesystem::path autostart_entry = "/tmp/quib-fake-autostart/app.quib.companion.desktop";
+  std::filesystem::path executable = "/opt/quib/quib-companion";
 
   // --- what happened (read after the calls; guarded by `mutex` while
   // other threads may call in)
@@ -101,6 +104,8 @@ class FakePlatform final : public Platform {
   void set_second_instance_handler_impl(std::function<void()> handler) override;
   Result<std::filesystem::path> config_dir_impl() override;
   Result<std::filesystem::path> cache_dir_impl() override;
+  Result<std::filesystem::path> autostart_entry_path_impl() override;
+  Result<std::filesystem::path> executable_path_impl() override;
   Status create_window_impl(const WindowOptions& options) override;
   bool window_exists_impl(std::string_view label) override;
   Status show_impl(std::string_view label) override;

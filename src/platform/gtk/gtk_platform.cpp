@@ -103,7 +103,7 @@ int GtkPlatform::run_impl(const AppIdentity& identity, SetupHandler setup) {
     return 0;
   }
 
-  notifications_ = std::make_unique<NotificationSender>(identity.application_id);
+  notifications_ = std::make_unique<NotificationSender>(identity.product_name);
   // No window need be visible for the program to live on (tray, hotkeys).
   g_application_hold(app);
   g_application_run(app, 0, nullptr);
@@ -242,6 +242,14 @@ Result<std::filesystem::path> GtkPlatform::cache_dir_impl() {
   if (id.empty()) return std::unexpected(std::string("the application is not running"));
   return user_cache_dir(id);
 }
+
+Result<std::filesystem::path> GtkPlatform::autostart_entry_path_impl() {
+  std::string id = application_id();
+  if (id.empty()) return std::unexpected(std::string("the application is not running"));
+  return user_autostart_entry(id);
+}
+
+Result<std::filesystem::path> GtkPlatform::executable_path_impl() { return own_executable(); }
 
 // ----- shortcuts, notifications, opener, tasks ------------------------------
 

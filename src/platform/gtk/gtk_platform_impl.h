@@ -41,6 +41,8 @@ class GtkPlatform final : public Platform {
   void set_second_instance_handler_impl(std::function<void()> handler) override;
   Result<std::filesystem::path> config_dir_impl() override;
   Result<std::filesystem::path> cache_dir_impl() override;
+  Result<std::filesystem::path> autostart_entry_path_impl() override;
+  Result<std::filesystem::path> executable_path_impl() override;
 
   Status create_window_impl(const WindowOptions& options) override;
   bool window_exists_impl(std::string_view label) override;

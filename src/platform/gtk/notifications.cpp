@@ -33,8 +33,11 @@ void show(const std::string& title, const std::string& body) {
   notify_notification_show(note.get(), error.out());
 }
 
-void deliver(std::shared_ptr<NotificationSender::Queue> queue, std::string application_id) {
-  notify_init(application_id.c_str());
+void deliver(std::shared_ptr<NotificationSender::Queue> queue, std::string application_name) {
+  // The name servers show on every popup (dunst prints it); the desktop
+  // entry hint that names the program's entry is libnotify's own, taken
+  // from the program name, which is the application id.
+  notify_init(application_name.c_str());
   for (;;) {
     NotificationSender::Queue::Note note;
     {
@@ -50,11 +53,11 @@ void deliver(std::shared_ptr<NotificationSender::Queue> queue, std::string appli
 
 }  // namespace
 
-NotificationSender::NotificationSender(std::string application_id)
+NotificationSender::NotificationSender(std::string application_name)
     : queue_(std::make_shared<Queue>()) {
   // Detached: the thread owns its share of the queue and may be stuck in a
   // D-Bus call when the program ends.
-  std::thread(deliver, queue_, std::move(application_id)).detach();
+  std::thread(deliver, queue_, std::move(application_name)).detach();
 }
 
 NotificationSender::~NotificationSender() {

@@ -10,7 +10,9 @@ namespace quib::platform::gtk {
 
 class NotificationSender {
  public:
-  explicit NotificationSender(std::string application_id);
+  // `application_name` is what the notification server shows as the sender:
+  // the product name, not the application id.
+  explicit NotificationSender(std::string application_name);
   // Leaves a notification in flight to finish on its own.
   ~NotificationSender();
   NotificationSender(const NotificationSender&) = delete;

@@ -23,5 +23,10 @@ Result<std::filesystem::path> base_dir(std::optional<std::string_view> xdg_value
 Result<std::filesystem::path> user_config_dir(std::string_view application_id);
 Result<std::filesystem::path> user_data_dir(std::string_view application_id);
 Result<std::filesystem::path> user_cache_dir(std::string_view application_id);
+// "$XDG_CONFIG_HOME/autostart/<application_id>.desktop", the entry the
+// desktop starts at login (the XDG autostart rules).
+Result<std::filesystem::path> user_autostart_entry(std::string_view application_id);
+// The running executable (/proc/self/exe).
+Result<std::filesystem::path> own_executable();
 
 }  // namespace quib::platform::gtk

@@ -69,6 +69,7 @@ WebWindow::~WebWindow() {
 }
 
 void WebWindow::forget_widgets() {
+  cancel_retry();
   crash_reload_.reset();
   window_ = nullptr;
   view_ = nullptr;
@@ -325,7 +326,11 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   if (event == WEBKIT_LOAD_COMMITTED) {
     // Any page but the error page itself ends the failed state (the failed
     // load never commits).
-    if (!self->error_page_loading_) self->failed_uri_.clear();
+    if (!self->error_page_loading_) {
+      self->failed_uri_.clear();
+      self->cancel_retry();
+      self->retry_backoff_.reset();
+    }
     self->error_page_loading_ = false;
   }
   if (!self->options_.on_page_load) return;
@@ -352,12 +357,31 @@ bool WebWindow::show_error_page(const std::string& uri, LoadFailure failure) {
   // Shown under the failed URL: the navigation policy lets it in as the
   // page it stands for, and Retry is a plain link back to it.
   webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), uri.c_str());
+  schedule_retry();
   return true;
 }
 
 void WebWindow::reload_failed_page() {
   if (failed_uri_.empty() || view_ == nullptr) return;
+  // One try at a time: a failure shows the error page again, which
+  // schedules the next.
+  cancel_retry();
   webkit_web_view_load_uri(view_, failed_uri_.c_str());
+}
+
+void WebWindow::schedule_retry() {
+  cancel_retry();
+  const auto wait = retry_backoff_.after_failure();
+  retry_source_ = g_timeout_add(static_cast<guint>(wait.count()), on_retry_due, this);
+}
+
+void WebWindow::cancel_retry() { g_clear_handle_id(&retry_source_, g_source_remove); }
+
+gboolean WebWindow::on_retry_due(gpointer data) {
+  WebWindow* self = self_of(data);
+  self->retry_source_ = 0;
+  self->reload_failed_page();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

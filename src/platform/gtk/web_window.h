@@ -15,6 +15,7 @@
 #include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/network_watch.h"
+#include "platform/gtk/reload_backoff.h"
 #include "platform/platform.h"
 
 namespace quib::platform::gtk {
@@ -88,6 +89,9 @@ class WebWindow {
                                 gpointer self);
   bool show_error_page(const std::string& uri, LoadFailure failure);
   void reload_failed_page();
+  void schedule_retry();
+  void cancel_retry();
+  static gboolean on_retry_due(gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -103,6 +107,9 @@ class WebWindow {
   // The page that failed to load while the error page stands in for it.
   std::string failed_uri_;
   bool error_page_loading_ = false;
+  // While the error page shows, the failed page is tried again by itself.
+  RetryBackoff retry_backoff_;
+  guint retry_source_ = 0;
   std::unique_ptr<NetworkWatch> network_;
   std::unique_ptr<CrashReload> crash_reload_;
   // The last navigation the view asked about, to tell whether a download

@@ -31,7 +31,7 @@ TEST_F(SettingsViewTest, FreshStateInKeyOrder) {
       R"(","shortcuts":[{"id":"toggle","keys":"Ctrl+Shift+M","ok":true},)"
       R"({"id":"clickThrough","keys":"Ctrl+Shift+L","ok":true}],"update":null,)"
       // Without an update service no copy updates itself.
-      R"("selfUpdate":false})";
+      R"("selfUpdate":false,"autostart":false})";
 
   EXPECT_EQ(settings_view(app_).dump(), expected);
 }

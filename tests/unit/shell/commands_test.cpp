@@ -49,6 +49,9 @@ const ArgumentCase kArgumentErrors[] = {
      "invalid argument `title` of command `test_notification`: missing"},
     {"test_notification", "{\"title\": \"t\", \"body\": null}",
      "invalid argument `body` of command `test_notification`: expected a string"},
+    {"set_autostart", "{}", "invalid argument `on` of command `set_autostart`: missing"},
+    {"set_autostart", "{\"on\": \"true\"}",
+     "invalid argument `on` of command `set_autostart`: expected a boolean"},
 };
 
 TEST_F(Commands, ArgumentErrorsComeBeforeTheGuard) {
@@ -79,6 +82,7 @@ TEST_F(Commands, EveryCommandRefusesOtherWindows) {
       {"test_notification", R"({"title": "t", "body": "b"})"},
       {"check_update", "{}"},
       {"install_update", "{}"},
+      {"set_autostart", R"({"on": true})"},
   };
   for (auto [command, args] : calls) {
     for (const char* window : {"companion", "Panel", "panel ", ""}) {
@@ -89,6 +93,7 @@ TEST_F(Commands, EveryCommandRefusesOtherWindows) {
   EXPECT_FALSE(t.state->locale_hint.get());
   EXPECT_TRUE(t.shell.opened_urls.empty());
   EXPECT_TRUE(t.shell.notifications.empty());
+  EXPECT_FALSE(std::filesystem::exists(t.shell.autostart_entry));
 }
 
 TEST_F(Commands, GetSettingsReturnsTheView) {
@@ -96,6 +101,7 @@ TEST_F(Commands, GetSettingsReturnsTheView) {
   ASSERT_TRUE(answer && *answer);
   EXPECT_EQ((**answer)["version"], "0.1.0");
   EXPECT_EQ((**answer)["settings"]["alwaysOnTop"], true);
+  EXPECT_EQ((**answer)["autostart"], false);
 }
 
 TEST_F(Commands, HintLocaleAnswersNullAndIgnoresOthers) {

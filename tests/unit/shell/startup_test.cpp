@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "platform/fake/fake_platform.h"
+#include "settings/file_ops.h"
+#include "shell/update_notice.h"
 
 namespace quib {
 namespace {
@@ -32,6 +34,7 @@ struct Startup : ::testing::Test {
   platform::FakePlatform shell;
   Program program;
   fs::path folder;
+  fs::path cache;
 
   void SetUp() override {
     folder = fs::temp_directory_path() /
@@ -40,8 +43,25 @@ struct Startup : ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     shell.config_directory = folder;
+    cache = folder.string() + "-cache";
+    fs::remove_all(cache);
+    shell.cache_directory = cache;
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override {
+    fs::remove_all(folder);
+    fs::remove_all(cache);
+  }
+
+  void write_last_version(const std::string& text) {
+    fs::create_directories(cache);
+    std::ofstream(cache / "last-version") << text;
+  }
+  std::string last_version() const {
+    std::ifstream in(cache / "last-version");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
 
   void write_settings(const std::string& text) { std::ofstream(folder / "settings.json") << text; }
 };
@@ -65,6 +85,67 @@ TEST_F(Startup, StoredLocaleOpensTheCompanionAndHidesSettings) {
   // Click-through is never restored at start.
   EXPECT_FALSE(program.state->click_through.get());
   EXPECT_FALSE(shell.window("companion")->ignore_cursor);
+}
+
+// The version that ran last, and what the first start of this one shows.
+TEST_F(Startup, TheFirstStartAfterAnUpdateSaysOnceWhichVersionRuns) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> last;  // in the cache folder before the start
+    const char* locale;
+    std::vector<platform::FakePlatform::Notification> shown;
+  };
+  using N = platform::FakePlatform::Notification;
+  const Case cases[] = {
+      {"FirstStart", std::nullopt, "en", {}},
+      {"SameVersion", "0.1.0\n", "en", {}},
+      {"Downgrade", "0.2.0\n", "en", {}},
+      {"UnreadableVersion", "???", "en", {}},
+      {"UpdatedEnglish",
+       "0.0.9\n",
+       "en",
+       {N{"Update installed", "You're now running version 0.1.0."}}},
+      {"UpdatedKorean",
+       "0.0.9",
+       "ko",
+       {N{"업데이트가 완료되었습니다", "지금 0.1.0 버전이 실행 중입니다."}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cache);
+    if (c.last) write_last_version(*c.last);
+    write_settings(std::string(R"({"locale": ")") + c.locale + "\"}");
+    platform::FakePlatform fresh;
+    fresh.config_directory = folder;
+    fresh.cache_directory = cache;
+    Program started;
+    ASSERT_TRUE(setup(fresh, started, idle_notifier()));
+    EXPECT_EQ(fresh.notifications, c.shown);
+    EXPECT_EQ(last_version(), "0.1.0");
+
+    // The next start of the same version says nothing.
+    platform::FakePlatform again;
+    again.config_directory = folder;
+    again.cache_directory = cache;
+    Program restarted;
+    ASSERT_TRUE(setup(again, restarted, idle_notifier()));
+    EXPECT_TRUE(again.notifications.empty());
+  }
+}
+
+TEST_F(Startup, NoNoticeWhenTheVersionCannotBeRemembered) {
+  // Told without being remembered, the notice would come at every start.
+  struct FullDisk : FileOps {
+    Status write_file_synced(const fs::path& path, std::string_view) override {
+      return std::unexpected(file_failure("write", path, "No space left on device"));
+    }
+  } full_disk;
+  ScopedFileOps replaced(full_disk);
+  write_last_version("0.0.9\n");
+  write_settings(R"({"locale": "en"})");
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  EXPECT_TRUE(shell.notifications.empty());
+  EXPECT_EQ(last_version(), "0.0.9");
 }
 
 TEST_F(Startup, BuildsTheTrayAndRegistersShortcuts) {
@@ -147,6 +228,30 @@ TEST_F(Startup, QuitFromTheTraySavesWindowStateAndExitsWithZero) {
   shell.tray->on_menu("quit");
   EXPECT_EQ(shell.window_state_saves, 1);
   EXPECT_EQ(shell.quit_code, 0);
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(UpdateNotice, OnlyAGreaterVersionThanTheOneThatRanLastIsAnnounced) {
+  const std::tuple<std::optional<std::string_view>, std::string_view, bool> cases[] = {
+      {"0.1.0", "0.1.1", true},
+      {"0.9.9", "1.0.0", true},
+      {"1.0.0-rc.1", "1.0.0", true},
+      {"0.1.0", "0.1.0", false},
+      {"0.2.0", "0.1.0", false},       // a downgrade
+      {std::nullopt, "0.1.0", false},  // first start, or an emptied cache
+      {"", "0.1.0", false},
+      {"garbage", "0.1.0", false},
+      {"0.1.0", "not a version", false},
+  };
+  for (const auto& [previous, running, announced] : cases) {
+    SCOPED_TRACE(std::string(previous.value_or("(none)")) + " -> " + std::string(running));
+    EXPECT_EQ(is_update_since(previous, running), announced);
+  }
 }
 
 }  // namespace

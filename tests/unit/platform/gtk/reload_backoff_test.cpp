@@ -38,5 +38,30 @@ TEST(ReloadBackoff, WaitsLongerWhileThePageKeepsDyingRightAfterItsReload) {
   EXPECT_EQ(backoff.after_exit(now), milliseconds(0));
 }
 
+TEST(RetryBackoff, WaitsFiveSecondsThenTwiceAsLongUpToFiveMinutes) {
+  using std::chrono::minutes;
+  struct Case {
+    int failures_before;  // failures since the page last loaded
+    milliseconds wait;
+  };
+  const Case cases[] = {
+      {0, seconds(5)},   {1, seconds(10)}, {2, seconds(20)}, {3, seconds(40)}, {4, seconds(80)},
+      {5, seconds(160)}, {6, minutes(5)},  {7, minutes(5)},  {50, minutes(5)},
+  };
+  for (const Case& c : cases) {
+    RetryBackoff backoff;
+    for (int i = 0; i < c.failures_before; ++i) backoff.after_failure();
+    EXPECT_EQ(backoff.after_failure(), c.wait) << c.failures_before << " failures before";
+  }
+}
+
+TEST(RetryBackoff, StartsOverOnceThePageLoaded) {
+  RetryBackoff backoff;
+  for (int i = 0; i < 4; ++i) backoff.after_failure();
+  backoff.reset();
+  EXPECT_EQ(backoff.after_failure(), seconds(5));
+  EXPECT_EQ(backoff.after_failure(), seconds(10));
+}
+
 }  // namespace
 }  // namespace quib::platform::gtk
