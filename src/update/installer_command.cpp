@@ -27,9 +27,9 @@ Result<std::wstring> installer_command_line(const std::filesystem::path& install
   if (extension == L".msi") return L"msiexec.exe /i " + quoted + L" /passive /norestart";
   if (extension == L".exe") return quoted + L" /P /R";
   const std::u8string named = installer.extension().u8string();
-  const std::string shown = named.empty()
-                                ? std::string("no extension")
-                                : std::string(reinterpret_cast<const char*>(named.data()), named.size());
+  const std::string shown =
+      named.empty() ? std::string("no extension")
+                    : std::string(reinterpret_cast<const char*>(named.data()), named.size());
   return std::unexpected("the release is no installer (" + shown +
                          "): only .msi and .exe are started");
 }

@@ -11,10 +11,10 @@
 //
 //   {"progress": [524288, 1200000]}
 //   {"update": "0.1.1"} | {"update": null} | {"installed": PATH} | {"error": TEXT}
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     config.max_download_bytes = std::stoull(options["--max-download"]);
   }
   if (options.contains("--document-deadline-ms")) {
-    config.document_deadline = std::chrono::milliseconds(std::stoll(options["--document-deadline-ms"]));
+    config.document_deadline =
+        std::chrono::milliseconds(std::stoll(options["--document-deadline-ms"]));
   }
   if (options.contains("--min-rate")) {
     config.download_min_bytes_per_second = std::stoull(options["--min-rate"]);

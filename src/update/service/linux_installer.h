@@ -1,8 +1,8 @@
 // Linux: the release is the program's executable itself. It replaces the
 // running one atomically (a temporary file beside it, written, checked
 // against the verified digest, flushed, given the old file's mode, renamed
-// over it), and the program restarts into it. An executable in a folder the user cannot write (installed by
-// the system's package manager) is left alone.
+// over it), and the program restarts into it. An executable in a folder the user cannot write
+// (installed by the system's package manager) is left alone.
 #pragma once
 
 #include <filesystem>

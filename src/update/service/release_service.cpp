@@ -30,7 +30,8 @@ class DownloadFolder {
   static Result<DownloadFolder> create(const std::filesystem::path& cache_dir) {
     std::error_code error;
     std::filesystem::create_directories(cache_dir, error);
-    if (error) return std::unexpected("cannot create " + cache_dir.string() + ": " + error.message());
+    if (error)
+      return std::unexpected("cannot create " + cache_dir.string() + ": " + error.message());
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
       char name[32];

@@ -67,7 +67,8 @@ TEST_F(Minisign, AcceptsPrehashedAndLegacySignaturesAndGivesTheCommentAndTheDige
   write_file(at("release"), bytes);
   FileDigest expected{};
   crypto_generichash(expected.data(), expected.size(),
-                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                     0);
   for (const char* options : {"", "-l"}) {
     SCOPED_TRACE(options);
     auto signature = sign("a", "release", std::string(options) + " -t 'version:0.1.1 file:q'");

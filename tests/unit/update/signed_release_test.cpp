@@ -57,8 +57,8 @@ TEST(SignedRelease, RefusesACommentThatDoesNotNameTheReleaseItIsFor) {
     ASSERT_FALSE(checked);
     EXPECT_NE(checked.error().find(c.error), std::string::npos) << checked.error();
   }
-  EXPECT_TRUE(check_trusted_comment("version:0.1.1 file:quib-companion target:linux-x86_64",
-                                    kRelease));
+  EXPECT_TRUE(
+      check_trusted_comment("version:0.1.1 file:quib-companion target:linux-x86_64", kRelease));
 }
 
 }  // namespace

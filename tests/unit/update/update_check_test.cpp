@@ -5,10 +5,10 @@
 #include <deque>
 
 #include "../shell/test_app.h"
+#include "settings/settings_json.h"
 #include "shell/commands.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
-#include "settings/settings_json.h"
 
 namespace quib {
 namespace {
