@@ -131,6 +131,15 @@ class Release : public ::testing::Test {
   Result<Installed> install(const AvailableUpdate& update) {
     return service->download_and_install(update, cache, {});
   }
+  // Starts an installation on another thread whose download waits halfway
+  // until `go_on` is set; returns once it waits.
+  std::future<Result<Installed>> install_held(const AvailableUpdate& update,
+                                              std::promise<void>& go_on) {
+    http->hold = go_on.get_future().share();
+    auto running = std::async(std::launch::async, [this, update] { return install(update); });
+    http->holding.get_future().wait();
+    return running;
+  }
   std::size_t left_in_cache() const {
     if (!fs::exists(cache)) return 0;
     return static_cast<std::size_t>(
@@ -163,9 +172,7 @@ TEST_F(Release, InstallsTheVerifiedBytesFromAFolderOfTheDownloadsOwnUnderTheRele
 TEST_F(Release, ASecondInstallationWhileOneRunsFailsAtOnceAndDisturbsNothing) {
   const AvailableUpdate update = found();
   std::promise<void> release_first;
-  http->hold = release_first.get_future().share();
-  auto first = std::async(std::launch::async, [&] { return install(update); });
-  http->holding.get_future().wait();
+  auto first = install_held(update, release_first);
 
   auto second = install(update);
   ASSERT_FALSE(second);
@@ -219,9 +226,7 @@ TEST_F(Release, EveryTransferHasADeadlineOrAMinimumRate) {
 TEST_F(Release, CancellingEndsTheRunningTransfersAndRefusesNewOnes) {
   const AvailableUpdate update = found();
   std::promise<void> go_on;
-  http->hold = go_on.get_future().share();
-  auto running = std::async(std::launch::async, [&] { return install(update); });
-  http->holding.get_future().wait();
+  auto running = install_held(update, go_on);
   service->cancel();
   {
     std::lock_guard lock(http->mutex);
