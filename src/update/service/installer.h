@@ -15,9 +15,10 @@ namespace quib {
 class Installer {
  public:
   virtual ~Installer() = default;
-  // Whether an installation could succeed at all, asked before anything is
-  // downloaded (an executable in a folder the user cannot write).
-  virtual Status ready() = 0;
+  // Whether an installation of a release file of this name could succeed
+  // at all, asked before anything is downloaded (an executable in a folder
+  // the user cannot write, an installer of a kind that cannot be started).
+  virtual Status ready(const std::filesystem::path& release_file) = 0;
   // Installs the verified file, whose signature was checked over bytes
   // with the digest `verified_digest`: what is put in place must be exactly
   // those bytes. On failure what was installed is unchanged.

@@ -86,7 +86,9 @@ void sync_folder(const std::filesystem::path& folder) {
 LinuxInstaller::LinuxInstaller(std::filesystem::path executable)
     : executable_(std::move(executable)) {}
 
-Status LinuxInstaller::ready() {
+Status LinuxInstaller::ready(const std::filesystem::path&) { return writable(); }
+
+Status LinuxInstaller::writable() const {
   if (access(executable_.parent_path().c_str(), W_OK) != 0) {
     return std::unexpected("cannot update " + executable_.string() +
                            ": its folder is not writable (installed by the system?)");
@@ -100,7 +102,7 @@ Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified,
   if (stat(executable_.c_str(), &current) != 0) {
     return std::unexpected(system_error("cannot read " + executable_.string()));
   }
-  QUIB_TRY(ready());
+  QUIB_TRY(writable());
 
   int source = open(verified.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return std::unexpected(system_error("cannot read the download"));

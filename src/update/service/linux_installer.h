@@ -14,11 +14,13 @@ namespace quib {
 class LinuxInstaller final : public Installer {
  public:
   explicit LinuxInstaller(std::filesystem::path executable);
-  Status ready() override;
+  Status ready(const std::filesystem::path& release_file) override;
   Result<Installed> install(const std::filesystem::path& verified,
                             const FileDigest& verified_digest) override;
 
  private:
+  Status writable() const;
+
   std::filesystem::path executable_;
 };
 

@@ -94,11 +94,12 @@ Result<Installed> ReleaseService::download_and_install(const AvailableUpdate& up
   if (!installing.owns_lock()) {
     return std::unexpected(std::string("an update is already being installed"));
   }
-  QUIB_TRY(parts_.installer->ready());
   QUIB_TRY_ASSIGN(const std::string file_name, release_file_name(update.url));
-  QUIB_TRY_ASSIGN(const DownloadFolder folder, DownloadFolder::create(cache_dir));
   // The file keeps its own name: its extension says how to start it.
-  const std::filesystem::path file = folder.path() / local_file_name(file_name);
+  const std::string local_name = local_file_name(file_name);
+  QUIB_TRY(parts_.installer->ready(local_name));
+  QUIB_TRY_ASSIGN(const DownloadFolder folder, DownloadFolder::create(cache_dir));
+  const std::filesystem::path file = folder.path() / local_name;
   QUIB_TRY(download(update, file, progress));
   QUIB_TRY_ASSIGN(const FileDigest digest, verify(update, file_name, file));
   if (stop_.stop_requested()) return std::unexpected(std::string(kTransferCancelled));

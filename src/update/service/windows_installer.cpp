@@ -18,7 +18,11 @@ namespace quib {
 
 class WindowsInstaller final : public Installer {
  public:
-  Status ready() override { return {}; }
+  // An installer of another kind is refused before it is downloaded.
+  Status ready(const std::filesystem::path& release_file) override {
+    QUIB_TRY(installer_command_line(release_file));
+    return {};
+  }
 
   // The installer program reads the file itself, so the digest cannot be
   // held against what it reads; the file lies in a folder of this user's

@@ -46,7 +46,7 @@ class LinuxInstall : public ::testing::Test {
 
 TEST_F(LinuxInstall, ReplacesTheExecutableKeepingItsModeAndLeavesNothingBehind) {
   LinuxInstaller installer(dir / "app" / "quib-companion");
-  ASSERT_TRUE(installer.ready());
+  ASSERT_TRUE(installer.ready("quib-companion"));
   auto installed = installer.install(dir / "release", digest_of("new program"));
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(installed->restart_with, dir / "app" / "quib-companion");
@@ -78,7 +78,7 @@ TEST_F(LinuxInstall, AFailureChangesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "app"), fs::directory_iterator()), 1);
 
   LinuxInstaller nowhere(dir / "gone" / "quib-companion");
-  auto ready = nowhere.ready();
+  auto ready = nowhere.ready("quib-companion");
   ASSERT_FALSE(ready);
   EXPECT_NE(ready.error().find("not writable"), std::string::npos) << ready.error();
 }

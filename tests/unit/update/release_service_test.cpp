@@ -92,7 +92,13 @@ class FakeInstaller final : public Installer {
   std::vector<Call> calls;
   std::function<void()> during_install;
 
-  Status ready() override { return {}; }
+  std::vector<fs::path> asked;
+  Status refusal;  // what ready() answers
+
+  Status ready(const fs::path& release_file) override {
+    asked.push_back(release_file);
+    return refusal;
+  }
   Result<Installed> install(const fs::path& file, const FileDigest& digest) override {
     calls.push_back({file, read(file), digest});
     if (during_install) during_install();
@@ -167,6 +173,17 @@ TEST_F(Release, InstallsTheVerifiedBytesFromAFolderOfTheDownloadsOwnUnderTheRele
   EXPECT_NE(installer->calls[0].file.parent_path(), installer->calls[1].file.parent_path());
   EXPECT_EQ(verifier->verified_bytes, std::vector<std::string>(2, kReleaseBytes));
   EXPECT_EQ(left_in_cache(), 0u) << "the downloads are removed";
+}
+
+TEST_F(Release, AnInstallationTheInstallerRefusesDownloadsNothing) {
+  const AvailableUpdate update = found();
+  installer->refusal = std::unexpected(std::string("the release is no installer"));
+  auto installed = install(update);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), "the release is no installer");
+  EXPECT_EQ(installer->asked, std::vector<fs::path>{"Quib Setup.msi"});
+  EXPECT_FALSE(http->limits.contains(kReleaseUrl));
+  EXPECT_EQ(left_in_cache(), 0u);
 }
 
 TEST_F(Release, ASecondInstallationWhileOneRunsFailsAtOnceAndDisturbsNothing) {
