@@ -13,10 +13,12 @@
 //
 // Tests can also change one path's answer while the site runs:
 //   POST   /__demo/respond  {"path", "status", "body", "contentType", "headers",
-//                            "file", "chunkSize", "truncateAt"}
+//                            "file", "chunkSize", "truncateAt", "bytesPerSecond"}
 //   ("file": serve that file's bytes as the body; "chunkSize": send the body
 //   in pieces of that many bytes without a Content-Length; "truncateAt":
-//   announce the full length, send that many bytes, then drop the connection)
+//   announce the full length, send that many bytes, then drop the connection;
+//   "bytesPerSecond": announce the full length and drip the body at that
+//   rate, a tenth of it every 100 ms, as a hostile or failing server would)
 //   DELETE /__demo/respond?path=P   (one path)   DELETE /__demo/respond   (all)
 // Requests to /__demo/ are not logged.
 
@@ -148,6 +150,16 @@ function writeChunk(res, chunk) {
   return new Promise((resolve) => res.write(chunk, resolve));
 }
 
+/** Sends `body` at `rate` bytes a second until it is sent or the client leaves. */
+async function drip(res, body, rate) {
+  const piece = Math.max(1, Math.floor(rate / 10));
+  for (let at = 0; at < body.length && !res.destroyed; at += piece) {
+    await writeChunk(res, body.subarray(at, at + piece));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!res.destroyed) res.end();
+}
+
 async function sendOverride(res, rule) {
   const body = overrideBody(rule);
   const status = rule.status ?? 200;
@@ -157,6 +169,11 @@ async function sendOverride(res, rule) {
     res.writeHead(status, { ...headers, 'Content-Length': body.length });
     await writeChunk(res, body.subarray(0, rule.truncateAt));
     res.destroy();
+    return;
+  }
+  if (Number.isInteger(rule.bytesPerSecond) && rule.bytesPerSecond > 0) {
+    res.writeHead(status, { ...headers, 'Content-Length': body.length });
+    await drip(res, body, rule.bytesPerSecond);
     return;
   }
   if (Number.isInteger(rule.chunkSize) && rule.chunkSize > 0) {

@@ -8,8 +8,9 @@
 //     [--notes TEXT] [--pub-date ISO-8601] [--target linux-x86_64]
 //
 // Writes EXE.minisig beside the executable (trusted comment
-// "version:<v> file:<name>", which the updater checks against the
-// document's version) and the document at --out. An encrypted key makes
+// "version:<v> file:<name> target:<t>", <name> being the last path segment
+// of --url; the updater refuses a signature unless all three match the
+// release it installs) and the document at --out. An encrypted key makes
 // minisign ask for its password. The key never belongs in the repository.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,6 +19,17 @@ import { parseArgs } from 'node:util';
 
 const SEMVER =
   /^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-((0|[1-9]\d*|\d*[A-Za-z-][0-9A-Za-z-]*)(\.(0|[1-9]\d*|\d*[A-Za-z-][0-9A-Za-z-]*))*))?(\+[0-9A-Za-z-]+(\.[0-9A-Za-z-]+)*)?$/;
+
+/**
+ * The name the signature gives the release's file: the last segment of the
+ * download URL's path, as the URL writes it.
+ * @param {string} url
+ */
+export function releaseFileName(url) {
+  const name = new URL(url).pathname.split('/').at(-1);
+  if (!name || name === '.' || name === '..') throw new Error(`download URL names no file: ${url}`);
+  return name;
+}
 
 /**
  * Signs `exe` and returns the release document.
@@ -29,8 +41,9 @@ const SEMVER =
 export function signRelease(release) {
   if (!SEMVER.test(release.version)) throw new Error(`not a semantic version: ${release.version}`);
   if (!release.url.startsWith('https://')) throw new Error(`download URL must be https: ${release.url}`);
+  const target = release.target ?? 'linux-x86_64';
   const signatureFile = `${release.exe}.minisig`;
-  const comment = release.trustedComment ?? `version:${release.version} file:${path.basename(release.exe)}`;
+  const comment = release.trustedComment ?? `version:${release.version} file:${releaseFileName(release.url)} target:${target}`;
   const signed = spawnSync('minisign', ['-S', '-s', release.key, '-m', release.exe, '-x', signatureFile, '-t', comment], {
     stdio: ['inherit', 'pipe', 'inherit'],
   });
@@ -40,7 +53,7 @@ export function signRelease(release) {
     notes: release.notes ?? '',
     pub_date: release.pubDate ?? new Date().toISOString().replace(/\.\d{3}Z$/, 'Z'),
     platforms: {
-      [release.target ?? 'linux-x86_64']: {
+      [target]: {
         url: release.url,
         signature: fs.readFileSync(signatureFile).toString('base64'),
       },

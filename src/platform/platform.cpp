@@ -175,7 +175,9 @@ Status Platform::save_window_state() {
   return save_window_state_impl();
 }
 
-void Platform::spawn_task(std::function<void()> task) { spawn_task_impl(std::move(task)); }
+void Platform::spawn_task(std::function<void()> task, TaskLane lane) {
+  spawn_task_impl(std::move(task), lane);
+}
 
 void Platform::run_on_main(std::function<void()> work) { post_to_main(std::move(work)); }
 

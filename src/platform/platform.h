@@ -193,6 +193,11 @@ struct AppIdentity {
 // event loop delivers any event. An error stops the program.
 using SetupHandler = std::function<Status()>;
 
+// Which threads of the task pool run a task. Network transfers take their
+// own lane, so however long they wait on a server, the page's other
+// commands (`set_settings`) never queue behind them.
+enum class TaskLane { Commands, Network };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -265,7 +270,8 @@ class Platform {
   Status save_window_state();
 
   // --- work hand-off (any thread)
-  void spawn_task(std::function<void()> task);   // on the task pool
+  // On the task pool, in the lane given.
+  void spawn_task(std::function<void()> task, TaskLane lane = TaskLane::Commands);
   void run_on_main(std::function<void()> work);  // on the main thread, never at once
 
  protected:
@@ -317,7 +323,7 @@ class Platform {
   virtual Status show_notification_impl(const std::string& title, const std::string& body) = 0;
   virtual Status open_url_impl(const std::string& url) = 0;
   virtual Status save_window_state_impl() = 0;  // main thread
-  virtual void spawn_task_impl(std::function<void()> task) = 0;
+  virtual void spawn_task_impl(std::function<void()> task, TaskLane lane) = 0;
 
  private:
   // Runs `call` at once on the main thread; elsewhere queues it there.

@@ -48,6 +48,7 @@ void update_item(App& app) {
 
 void quit(App& app) {
   ignore_failure(app.shell.save_window_state());
+  cancel_update_transfers(app);
   app.shell.quit(0);
 }
 

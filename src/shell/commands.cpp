@@ -67,7 +67,9 @@ class Arguments {
 // Reads the arguments and returns the body, or the bridge's argument error.
 using Prepare = std::function<Result<Body>(App&, const Arguments&)>;
 
-enum class RunsOn { MainThread, TaskPool };
+// Where a command's body runs: the main thread, or a lane of the task
+// pool (those that wait on the network never hold up the others).
+enum class RunsOn { MainThread, TaskPool, NetworkLane };
 
 struct Command {
   std::string_view name;
@@ -124,11 +126,11 @@ const std::vector<Command>& commands() {
            return null_result();
          });
        }},
-      {"check_update", RunsOn::TaskPool,
+      {"check_update", RunsOn::NetworkLane,
        [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return check_update(app); });
        }},
-      {"install_update", RunsOn::TaskPool,
+      {"install_update", RunsOn::NetworkLane,
        [](App& app, const Arguments&) -> Result<Body> {
          return Body([&app] { return install_update(app); });
        }},
@@ -174,7 +176,10 @@ platform::Dispatch handle_command(App& app, platform::Invocation call) {
   if (command->runs_on == RunsOn::MainThread) {
     call.reply((*body)());
   } else {
-    app.shell.spawn_task([run = std::move(*body), reply = std::move(call.reply)] { reply(run()); });
+    const auto lane = command->runs_on == RunsOn::NetworkLane ? platform::TaskLane::Network
+                                                              : platform::TaskLane::Commands;
+    app.shell.spawn_task([run = std::move(*body), reply = std::move(call.reply)] { reply(run()); },
+                         lane);
   }
   return platform::Dispatch::Handled;
 }

@@ -81,7 +81,8 @@ UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode) {
 }
 
 void spawn_update_check(App& app, UpdateCheckMode mode) {
-  app.shell.spawn_task([&app, mode] { (void)run_update_check(app, mode); });
+  app.shell.spawn_task([&app, mode] { (void)run_update_check(app, mode); },
+                       platform::TaskLane::Network);
 }
 
 Result<Json> check_update(App& app) {
@@ -114,8 +115,16 @@ Result<Json> install_update(App& app) {
   // A failure keeps the stored update, so the user can try again.
   QUIB_TRY_ASSIGN(const Installed installed,
                   app.updater->download_and_install(*update, cache / "updates", progress));
-  if (installed.restart_with) app.shell.restart(*installed.restart_with);
+  if (installed.restart_with) {
+    // A check still waiting on the server must not hold up the restart.
+    app.updater->cancel();
+    app.shell.restart(*installed.restart_with);
+  }
   return Json(nullptr);
+}
+
+void cancel_update_transfers(App& app) {
+  if (app.updater != nullptr) app.updater->cancel();
 }
 
 }  // namespace quib

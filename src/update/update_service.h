@@ -33,12 +33,19 @@ class UpdateService {
   // for "no update". Errors are texts fit to show. Any thread; blocks.
   virtual Result<std::optional<AvailableUpdate>> check() = 0;
 
-  // Downloads `update` into `cache_dir`, verifies it and installs it.
-  // `progress` is called on the calling thread after every received chunk.
-  // On failure nothing installed has changed. Any thread; blocks.
+  // Downloads `update` into a folder of its own in `cache_dir`, verifies
+  // it and installs exactly the verified bytes. One installation at a time:
+  // a call while another runs fails at once. `progress` is called on the
+  // calling thread after every received chunk. On failure nothing installed
+  // has changed. Any thread; blocks.
   virtual Result<Installed> download_and_install(const AvailableUpdate& update,
                                                  const std::filesystem::path& cache_dir,
                                                  const DownloadProgress& progress) = 0;
+
+  // The program is ending: the running transfers end within about a second
+  // and later ones fail at once; an installation that completes anyway asks
+  // for no restart. Any thread; returns at once.
+  virtual void cancel() = 0;
 };
 
 }  // namespace quib

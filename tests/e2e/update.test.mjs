@@ -1,5 +1,6 @@
 // Updates in the real program: checks from the page and from the tray, a
-// failed installation, and a full one: the demo site offers a signed 0.1.1
+// slow update server, a failed installation, and a full one (with a second
+// installation asked for while it runs): the demo site offers a signed 0.1.1
 // build of the program (build-next/, made by scripts/build-next.sh when
 // missing), the running 0.1.0, started from a user-writable copy, installs
 // it, restarts in place, and the new process reports 0.1.1 and says so once
@@ -114,6 +115,31 @@ test('a check from the tray that finds an update opens the settings window', CAS
   assert.deepEqual(app.notifications(), []);
 });
 
+test("a slow update server holds up neither the page's settings nor Quit", CASE, async (t) => {
+  await session.site.reset();
+  // A document that would take over half an hour to arrive at 100 B/s.
+  const body = `${JSON.stringify(signed.doc)}${' '.repeat(200_000)}`;
+  await session.site.respond(ENDPOINT_PATH, { body, bytesPerSecond: 100 });
+  const app = await launch(t);
+  const checks = [1, 2].map(() => app.invoke('check_update', {}, { timeout: 120_000 }).catch((error) => error));
+  await app.waitForRequest(
+    (() => {
+      let seen = 0;
+      return (r) => r.path === ENDPOINT_PATH && ++seen >= 2;
+    })(),
+    { message: 'two checks waiting on the update server' },
+  );
+
+  const view = await app.invoke('get_settings');
+  const changed = await app.invoke('set_settings', { settings: { ...view.settings, opacity: 0.8 } }, { timeout: 10_000 });
+  assert.equal(changed.settings.opacity, 0.8);
+
+  await app.trayChoose('Quit');
+  await waitFor(() => !app.running, { timeout: 15_000, message: 'the program to end while its checks wait on the server' });
+  assert.equal(app.child.status.code, 0);
+  await Promise.all(checks);
+});
+
 test('an installation whose download was tampered with fails and leaves the program as it was', CASE, async (t) => {
   const tampered = path.join(session.dir, 'tampered');
   const bytes = fs.readFileSync(signed.file);
@@ -129,8 +155,9 @@ test('an installation whose download was tampered with fails and leaves the prog
   assert.ok(app.running);
 });
 
-test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', CASE, async (t) => {
-  await offerRelease();
+test('the running 0.1.0 installs the signed 0.1.1 once, restarts and reports 0.1.1', CASE, async (t) => {
+  // Slow enough that a second installation is asked for while the first downloads.
+  await offerRelease({ file: signed.file, bytesPerSecond: 8_000_000 });
   const bin = writableCopy('install');
   const app = await launch(t, { bin });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
@@ -152,6 +179,10 @@ test('the running 0.1.0 installs the signed 0.1.1, restarts and reports 0.1.1', 
 
   // On success the call never answers: the process is replaced.
   app.invoke('install_update', {}, { timeout: 60_000 }).catch(() => {});
+  // The page's busy state is no guard (a reload forgets it): the host refuses
+  // a second installation while one runs, and the one installed is the release.
+  await app.waitForRequest((r) => r.path === RELEASE_PATH, { message: 'the download to start' });
+  await assert.rejects(app.invoke('install_update'), /an update is already being installed/);
 
   await waitFor(() => fs.readFileSync(bin).equals(fs.readFileSync(signed.file)), {
     timeout: 60_000,

@@ -3,15 +3,22 @@
 //
 //   update_probe --endpoint URL --key PUBFILE --ca PEMFILE --current VERSION
 //                --exe PATH --cache DIR [--install] [--max-download BYTES]
+//                [--document-deadline-ms MS] [--min-rate BYTES_PER_SECOND]
+//                [--slow-period SECONDS] [--cancel-after-ms MS]
+//
+// (--cancel-after-ms: the service is cancelled that long after the start,
+// as Quit does.)
 //
 //   {"progress": [524288, 1200000]}
 //   {"update": "0.1.1"} | {"update": null} | {"installed": PATH} | {"error": TEXT}
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +65,16 @@ int main(int argc, char** argv) {
   if (options.contains("--max-download")) {
     config.max_download_bytes = std::stoull(options["--max-download"]);
   }
+  if (options.contains("--document-deadline-ms")) {
+    config.document_deadline =
+        std::chrono::milliseconds(std::stoll(options["--document-deadline-ms"]));
+  }
+  if (options.contains("--min-rate")) {
+    config.download_min_bytes_per_second = std::stoull(options["--min-rate"]);
+  }
+  if (options.contains("--slow-period")) {
+    config.download_slow_period = std::chrono::seconds(std::stoll(options["--slow-period"]));
+  }
   quib::ReleaseServiceParts parts;
   parts.http = std::make_unique<quib::CurlHttpClient>(
       quib::CurlOptions{"update_probe", read_file(options["--ca"])});
@@ -65,6 +82,17 @@ int main(int argc, char** argv) {
       std::make_unique<quib::MinisignVerifier>(quib::base64_text(read_file(options["--key"])));
   parts.installer = std::make_unique<quib::LinuxInstaller>(options["--exe"]);
   quib::ReleaseService service(std::move(config), std::move(parts));
+  std::jthread canceller;
+  if (options.contains("--cancel-after-ms")) {
+    const auto after = std::chrono::milliseconds(std::stoll(options["--cancel-after-ms"]));
+    canceller = std::jthread([&service, after](std::stop_token stop) {
+      const auto until = std::chrono::steady_clock::now() + after;
+      while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!stop.stop_requested()) service.cancel();
+    });
+  }
 
   auto found = service.check();
   if (!found) return print({{"error", found.error()}}), 0;

@@ -58,7 +58,7 @@ function documentFor(version, { key = path.join(KEY_DIR, 'update.key'), file = '
  * Runs the probe against the site with a fresh stand-in executable.
  * @returns {{lines: object[], exe: Buffer, mode: number}}
  */
-function probe({ install = false, maxDownload } = {}) {
+function probe({ install = false, maxDownload, extra = [] } = {}) {
   const home = fs.mkdtempSync(path.join(dir, 'run-'));
   const exe = path.join(home, 'quib-companion');
   fs.writeFileSync(exe, INSTALLED, { mode: 0o755 });
@@ -66,6 +66,7 @@ function probe({ install = false, maxDownload } = {}) {
     '--ca', path.join(CERT_DIR, 'cert.pem'), '--current', '0.1.0', '--exe', exe, '--cache', path.join(home, 'cache')];
   if (install) args.push('--install');
   if (maxDownload) args.push('--max-download', String(maxDownload));
+  args.push(...extra);
   const run = spawnSync(PROBE, args, { encoding: 'utf8', timeout: 60_000 });
   assert.equal(run.status, 0, run.stderr);
   const lines = run.stdout.trim().split('\n').map((line) => JSON.parse(line));
@@ -114,7 +115,10 @@ describe('installations', () => {
     { name: "another key's signature", setup: () => ({ doc: documentFor('0.1.1', { key: otherKey }) }), error: /another key/ },
     { name: 'a tampered download', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'tampered') } }), error: /signature verification failed/ },
     { name: 'a truncated download', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'quib-companion'), truncateAt: 700_000 } }), error: /partial|incomplete|closed|end of file/i },
-    { name: 'a signed version that differs from the document', setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.0 file:quib-companion' }) }), error: /signed version 0\.1\.0 does not match release version 0\.1\.1/ },
+    { name: 'a signed version that differs from the document', setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.0 file:quib-companion target:linux-x86_64' }) }), error: /signed version 0\.1\.0 does not match release version 0\.1\.1/ },
+    { name: "the release's signed Windows installer", setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.1 file:quib-companion-setup.exe target:windows-x86_64' }) }), error: /signed file quib-companion-setup\.exe does not match release file quib-companion/ },
+    { name: "minisign's default comment, which names no version", setup: () => ({ doc: documentFor('0.1.1', { trustedComment: `timestamp:${Math.floor(Date.now() / 1000)}\tfile:quib-companion\thashed` }) }), error: /names no version/ },
+    { name: 'a signature naming no target', setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.1 file:quib-companion' }) }), error: /names no target/ },
     { name: 'a missing download', setup: () => ({ doc: documentFor('0.1.1'), serve: { status: 404, body: 'gone' } }), error: /HTTP 404/ },
     { name: 'a download over the size cap', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'quib-companion') }, maxDownload: 1_000_000 }), error: /too large|larger than/ },
   ];
@@ -126,6 +130,25 @@ describe('installations', () => {
       if (serve) await site.respond(RELEASE_PATH, serve);
       else site.putFile(RELEASE_PATH, release);
       const { lines, exe, mode } = probe({ install: true, maxDownload });
+      assert.match(lines.at(-1).error ?? '', row.error, JSON.stringify(lines.at(-1)));
+      assert.deepEqual(exe, INSTALLED);
+      assert.equal(mode, 0o755);
+    });
+  }
+
+  const slow = [
+    { name: 'a release document dripped at 100 B/s ends at its deadline', document: { bytesPerSecond: 100 }, extra: ['--document-deadline-ms', '1500'], error: /timed out/i },
+    { name: 'a download dripped at 100 B/s ends below the minimum rate', download: { bytesPerSecond: 100 }, extra: ['--min-rate', '2000', '--slow-period', '2'], error: /too slow/i },
+    { name: 'a download dripped at 100 B/s ends when the program quits', download: { bytesPerSecond: 100 }, extra: ['--cancel-after-ms', '1000'], error: /update cancelled/ },
+  ];
+  for (const row of slow) {
+    test(`${row.name} and changes nothing`, async () => {
+      await site.reset();
+      const doc = JSON.stringify(documentFor('0.1.1'));
+      if (row.document) await site.respond(ENDPOINT_PATH, { body: `${doc}${' '.repeat(20_000)}`, ...row.document });
+      else site.putFile(ENDPOINT_PATH, doc);
+      if (row.download) await site.respond(RELEASE_PATH, { file: path.join(dir, 'quib-companion'), ...row.download });
+      const { lines, exe, mode } = probe({ install: true, extra: row.extra });
       assert.match(lines.at(-1).error ?? '', row.error, JSON.stringify(lines.at(-1)));
       assert.deepEqual(exe, INSTALLED);
       assert.equal(mode, 0o755);

@@ -252,8 +252,9 @@ Status FakePlatform::save_window_state_impl() {
   return {};
 }
 
-void FakePlatform::spawn_task_impl(std::function<void()> task) {
+void FakePlatform::spawn_task_impl(std::function<void()> task, TaskLane lane) {
   std::lock_guard lock(mutex);
+  task_lanes.push_back(lane);
   queue_.push_back(std::move(task));
 }
 

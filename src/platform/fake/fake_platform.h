@@ -76,6 +76,7 @@ class FakePlatform final : public Platform {
   std::map<std::string, std::string> tray_labels;
   std::map<std::string, bool> tray_checks;
   int window_state_saves = 0;
+  std::vector<TaskLane> task_lanes;  // the lane of each spawned task, in order
   std::optional<int> quit_code;
   std::optional<std::filesystem::path> restarted_with;
   ShortcutHandler shortcut_handler;
@@ -127,7 +128,7 @@ class FakePlatform final : public Platform {
   Status show_notification_impl(const std::string& title, const std::string& body) override;
   Status open_url_impl(const std::string& url) override;
   Status save_window_state_impl() override;
-  void spawn_task_impl(std::function<void()> task) override;
+  void spawn_task_impl(std::function<void()> task, TaskLane lane) override;
 
  private:
   Status window_call(std::string_view label, const std::string& what,

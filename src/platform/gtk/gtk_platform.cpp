@@ -145,8 +145,10 @@ void GtkPlatform::finish_tasks() {
   // loop keeps serving those hand-offs until the last task is done, or the
   // pool could never be joined.
   pool_.close();
-  while (!pool_.idle()) g_main_context_iteration(nullptr, TRUE);
+  network_pool_.close();
+  while (!pool_.idle() || !network_pool_.idle()) g_main_context_iteration(nullptr, TRUE);
   pool_.shut_down();
+  network_pool_.shut_down();
 }
 
 bool GtkPlatform::another_instance_holds_lock() {
@@ -270,7 +272,9 @@ Status GtkPlatform::show_notification_impl(const std::string& title, const std::
 
 Status GtkPlatform::open_url_impl(const std::string& url) { return open_with_default_handler(url); }
 
-void GtkPlatform::spawn_task_impl(std::function<void()> task) { pool_.spawn(std::move(task)); }
+void GtkPlatform::spawn_task_impl(std::function<void()> task, TaskLane lane) {
+  (lane == TaskLane::Network ? network_pool_ : pool_).spawn(std::move(task));
+}
 
 // ----- tray ---------------------------------------------------------------------
 

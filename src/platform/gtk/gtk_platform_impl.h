@@ -69,7 +69,7 @@ class GtkPlatform final : public Platform {
   Status show_notification_impl(const std::string& title, const std::string& body) override;
   Status open_url_impl(const std::string& url) override;
   Status save_window_state_impl() override;
-  void spawn_task_impl(std::function<void()> task) override;
+  void spawn_task_impl(std::function<void()> task, TaskLane lane) override;
 
  private:
   // --- application life (gtk_platform.cpp)
@@ -97,7 +97,10 @@ class GtkPlatform final : public Platform {
   MainThread main_;
   // A finished task wakes the main loop, which may be waiting for the
   // pool to drain at exit.
+  // The task pool: two threads for the commands, two for network
+  // transfers (TaskLane).
   TaskPool pool_{2, [] { g_main_context_wakeup(nullptr); }};
+  TaskPool network_pool_{2, [] { g_main_context_wakeup(nullptr); }};
   Bridge bridge_{main_, [this](Invocation call) { dispatch_call(std::move(call)); }};
 
   mutable std::mutex identity_mutex_;

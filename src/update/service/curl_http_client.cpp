@@ -9,7 +9,6 @@ namespace quib {
 namespace {
 
 constexpr long kMaxRedirects = 3;
-constexpr long kLowSpeedBytesPerSecond = 64;
 
 struct CurlDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -74,6 +73,16 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
   return transfer->deliver(std::span<const char>(data, bytes)) ? bytes : 0;
 }
 
+// libcurl calls this often while data flows and about once a second while
+// none does (connecting, a stalled server): a stop request ends the
+// transfer there.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (!transfer->handlers->stop.stop_requested()) return 0;
+  transfer->error = kTransferCancelled;
+  return 1;
+}
+
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -85,8 +94,10 @@ CurlHttpClient::CurlHttpClient(CurlOptions options) : options_(std::move(options
   init_curl_once();
 }
 
-Result<HttpHead> CurlHttpClient::get(const std::string& url, std::uint64_t max_bytes,
+Result<HttpHead> CurlHttpClient::get(const std::string& url, const HttpLimits& limits,
                                      const HttpHandlers& handlers) {
+  if (handlers.stop.stop_requested()) return std::unexpected(std::string(kTransferCancelled));
+  const std::uint64_t max_bytes = limits.max_bytes;
   CurlHandle handle(curl_easy_init());
   if (!handle) return std::unexpected(std::string("cannot start an HTTP transfer"));
   CURL* curl = handle.get();
@@ -100,15 +111,22 @@ Result<HttpHead> CurlHttpClient::get(const std::string& url, std::uint64_t max_b
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                    static_cast<long>(options_.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                   static_cast<long>(options_.low_speed_time.count()));
+  if (limits.deadline.count() > 0) {
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadline.count()));
+  }
+  if (limits.min_bytes_per_second > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.min_bytes_per_second));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.slow_period.count()));
+  }
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_blob certificate{};
   if (!options_.trusted_certificate_pem.empty()) {
     certificate.data = options_.trusted_certificate_pem.data();

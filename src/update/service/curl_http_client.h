@@ -1,6 +1,7 @@
-// HttpClient on libcurl: https only (redirects too, at most 3), connect and
-// low-speed time-outs, a size cap, and optionally one extra trusted
-// certificate (demo and test builds).
+// HttpClient on libcurl: https only (redirects too, at most 3), a connect
+// time-out, each request's deadline, minimum rate and size cap, stop
+// requests, and optionally one extra trusted certificate (demo and test
+// builds).
 #pragma once
 
 #include <chrono>
@@ -15,15 +16,13 @@ struct CurlOptions {
   // PEM certificate(s) trusted instead of the system's store; empty: the
   // system's store.
   std::string trusted_certificate_pem;
-  std::chrono::seconds connect_timeout{20};
-  // A transfer slower than 64 bytes a second for this long is given up.
-  std::chrono::seconds low_speed_time{30};
+  std::chrono::seconds connect_timeout{15};
 };
 
 class CurlHttpClient final : public HttpClient {
  public:
   explicit CurlHttpClient(CurlOptions options);
-  Result<HttpHead> get(const std::string& url, std::uint64_t max_bytes,
+  Result<HttpHead> get(const std::string& url, const HttpLimits& limits,
                        const HttpHandlers& handlers) override;
 
  private:

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "update/service/blake2b.h"
+
 namespace quib {
 namespace {
 
@@ -53,13 +55,16 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
-Status copy_into(int source, int target, const std::string& name) {
+// Copies `source` into `target` and returns the digest of the bytes written.
+Result<FileDigest> copy_into(int source, int target, const std::string& name) {
   std::vector<char> buffer(64 * 1024);
+  Blake2b written;
   while (true) {
     ssize_t got = read(source, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected(system_error("cannot read the download"));
-    if (got == 0) return {};
+    if (got == 0) return written.digest();
+    written.update(std::span<const char>(buffer.data(), static_cast<std::size_t>(got)));
     for (ssize_t done = 0; done < got;) {
       ssize_t put = write(target, buffer.data() + done, static_cast<std::size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
@@ -81,7 +86,9 @@ void sync_folder(const std::filesystem::path& folder) {
 LinuxInstaller::LinuxInstaller(std::filesystem::path executable)
     : executable_(std::move(executable)) {}
 
-Status LinuxInstaller::ready() {
+Status LinuxInstaller::ready(const std::filesystem::path&) { return writable(); }
+
+Status LinuxInstaller::writable() const {
   if (access(executable_.parent_path().c_str(), W_OK) != 0) {
     return std::unexpected("cannot update " + executable_.string() +
                            ": its folder is not writable (installed by the system?)");
@@ -89,12 +96,13 @@ Status LinuxInstaller::ready() {
   return {};
 }
 
-Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified) {
+Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified,
+                                          const FileDigest& verified_digest) {
   struct stat current {};
   if (stat(executable_.c_str(), &current) != 0) {
     return std::unexpected(system_error("cannot read " + executable_.string()));
   }
-  QUIB_TRY(ready());
+  QUIB_TRY(writable());
 
   int source = open(verified.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return std::unexpected(system_error("cannot read the download"));
@@ -106,6 +114,11 @@ Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified)
   auto copied = copy_into(source, temporary->fd(), temporary->path().string());
   close(source);
   if (!copied) return std::unexpected(copied.error());
+  // The download may have changed since its signature was checked (it is
+  // read twice); only the bytes that were verified are put in place.
+  if (*copied != verified_digest) {
+    return std::unexpected(std::string("the download changed after its signature was checked"));
+  }
   if (fchmod(temporary->fd(), current.st_mode & 07777) != 0 || fsync(temporary->fd()) != 0) {
     return std::unexpected(system_error("cannot write " + temporary->path().string()));
   }

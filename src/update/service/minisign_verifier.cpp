@@ -1,5 +1,7 @@
 #include "update/service/minisign_verifier.h"
 
+#include "update/service/blake2b.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -96,23 +98,17 @@ Result<Bytes> read_whole(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Result<std::array<std::uint8_t, 64>> blake2b_of(const std::filesystem::path& path) {
+Result<FileDigest> blake2b_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected("cannot read " + path.string());
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, 64);
+  Blake2b hash;
   std::vector<char> buffer(64 * 1024);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    auto got = static_cast<unsigned long long>(in.gcount());
-    if (got > 0) {
-      crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(buffer.data()), got);
-    }
+    hash.update(std::span<const char>(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
   if (in.bad()) return std::unexpected("cannot read " + path.string());
-  std::array<std::uint8_t, 64> hash{};
-  crypto_generichash_final(&state, hash.data(), hash.size());
-  return hash;
+  return hash.digest();
 }
 
 bool verify_detached(const std::array<std::uint8_t, 64>& signature, const std::uint8_t* message,
@@ -145,8 +141,8 @@ Result<MinisignKey> read_minisign_key(std::string_view base64_text) {
 MinisignVerifier::MinisignVerifier(std::string public_key_base64)
     : public_key_base64_(std::move(public_key_base64)) {}
 
-Result<std::string> MinisignVerifier::verify(const std::filesystem::path& file,
-                                             std::string_view signature_text) {
+Result<VerifiedFile> MinisignVerifier::verify(const std::filesystem::path& file,
+                                              std::string_view signature_text) {
   auto key = read_minisign_key(public_key_base64_);
   if (!key) return std::unexpected(key.error());
   auto signature = read_signature(signature_text);
@@ -156,14 +152,19 @@ Result<std::string> MinisignVerifier::verify(const std::filesystem::path& file,
   }
 
   bool valid = false;
+  FileDigest digest{};
   if (signature->prehashed) {
     auto hash = blake2b_of(file);
     if (!hash) return std::unexpected(hash.error());
-    valid = verify_detached(signature->signature, hash->data(), hash->size(), key->public_key);
+    digest = *hash;
+    valid = verify_detached(signature->signature, digest.data(), digest.size(), key->public_key);
   } else {
     auto bytes = read_whole(file);
     if (!bytes) return std::unexpected(bytes.error());
     valid = verify_detached(signature->signature, bytes->data(), bytes->size(), key->public_key);
+    Blake2b hash;
+    hash.update(std::span<const char>(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    digest = hash.digest();
   }
   if (!valid) return std::unexpected(std::string("signature verification failed"));
 
@@ -173,7 +174,7 @@ Result<std::string> MinisignVerifier::verify(const std::filesystem::path& file,
                        key->public_key)) {
     return std::unexpected(std::string("trusted comment signature verification failed"));
   }
-  return signature->trusted_comment;
+  return VerifiedFile{signature->trusted_comment, digest};
 }
 
 std::string base64_text(std::string_view file_bytes) {
@@ -184,19 +185,6 @@ std::string base64_text(std::string_view file_bytes) {
                     sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);  // the terminating zero
   return out;
-}
-
-std::optional<std::string> signed_version(std::string_view trusted_comment) {
-  constexpr std::string_view kField = "version:";
-  std::size_t at = 0;
-  while (at < trusted_comment.size()) {
-    auto end = trusted_comment.find_first_of("\t ", at);
-    auto field = trusted_comment.substr(at, end == std::string_view::npos ? end : end - at);
-    if (field.starts_with(kField)) return std::string(field.substr(kField.size()));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return std::nullopt;
 }
 
 }  // namespace quib

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "base/result.h"
@@ -30,8 +29,8 @@ Result<MinisignKey> read_minisign_key(std::string_view base64_text);
 class MinisignVerifier final : public SignatureVerifier {
  public:
   explicit MinisignVerifier(std::string public_key_base64);
-  Result<std::string> verify(const std::filesystem::path& file,
-                             std::string_view signature) override;
+  Result<VerifiedFile> verify(const std::filesystem::path& file,
+                              std::string_view signature) override;
 
  private:
   std::string public_key_base64_;
@@ -40,9 +39,5 @@ class MinisignVerifier final : public SignatureVerifier {
 // The base64 text of a key or signature file, as the configuration and the
 // release document carry them.
 std::string base64_text(std::string_view file_bytes);
-
-// The version a trusted comment names with a "version:<v>" field (fields
-// are separated by tabs or spaces), if it names one.
-std::optional<std::string> signed_version(std::string_view trusted_comment);
 
 }  // namespace quib

@@ -11,22 +11,24 @@
 
 #include <string>
 
+#include "update/installer_command.h"
 #include "update/service/installer.h"
 
 namespace quib {
 
 class WindowsInstaller final : public Installer {
  public:
-  Status ready() override { return {}; }
+  // An installer of another kind is refused before it is downloaded.
+  Status ready(const std::filesystem::path& release_file) override {
+    QUIB_TRY(installer_command_line(release_file));
+    return {};
+  }
 
-  Result<Installed> install(const std::filesystem::path& verified) override {
-    // An .msi goes through msiexec, an .exe (NSIS) takes its own switches.
-    std::wstring command;
-    if (verified.extension() == L".msi") {
-      command = L"msiexec.exe /i \"" + verified.wstring() + L"\" /passive /norestart";
-    } else {
-      command = L"\"" + verified.wstring() + L"\" /P /R";
-    }
+  // The installer program reads the file itself, so the digest cannot be
+  // held against what it reads; the file lies in a folder of this user's
+  // own, created for this download alone.
+  Result<Installed> install(const std::filesystem::path& verified, const FileDigest&) override {
+    QUIB_TRY_ASSIGN(std::wstring command, installer_command_line(verified));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};

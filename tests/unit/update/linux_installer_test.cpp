@@ -1,6 +1,7 @@
 #include "update/service/linux_installer.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -26,6 +27,13 @@ class LinuxInstall : public ::testing::Test {
   static void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  static FileDigest digest_of(const std::string& bytes) {
+    FileDigest digest{};
+    crypto_generichash(digest.data(), digest.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                       0);
+    return digest;
+  }
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -38,8 +46,8 @@ class LinuxInstall : public ::testing::Test {
 
 TEST_F(LinuxInstall, ReplacesTheExecutableKeepingItsModeAndLeavesNothingBehind) {
   LinuxInstaller installer(dir / "app" / "quib-companion");
-  ASSERT_TRUE(installer.ready());
-  auto installed = installer.install(dir / "release");
+  ASSERT_TRUE(installer.ready("quib-companion"));
+  auto installed = installer.install(dir / "release", digest_of("new program"));
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(installed->restart_with, dir / "app" / "quib-companion");
   EXPECT_EQ(read(dir / "app" / "quib-companion"), "new program");
@@ -47,14 +55,30 @@ TEST_F(LinuxInstall, ReplacesTheExecutableKeepingItsModeAndLeavesNothingBehind) 
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "app"), fs::directory_iterator()), 1);
 }
 
+TEST_F(LinuxInstall, InstallsOnlyTheBytesThatWereVerified) {
+  // The download was verified as "new program" and changed since: cut off
+  // by another download, or replaced.
+  for (const char* now : {"new prog", "evil program"}) {
+    SCOPED_TRACE(now);
+    write(dir / "release", now);
+    LinuxInstaller installer(dir / "app" / "quib-companion");
+    auto installed = installer.install(dir / "release", digest_of("new program"));
+    ASSERT_FALSE(installed);
+    EXPECT_NE(installed.error().find("changed after its signature was checked"), std::string::npos)
+        << installed.error();
+    EXPECT_EQ(read(dir / "app" / "quib-companion"), "old program");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "app"), fs::directory_iterator()), 1);
+  }
+}
+
 TEST_F(LinuxInstall, AFailureChangesNothing) {
   LinuxInstaller installer(dir / "app" / "quib-companion");
-  EXPECT_FALSE(installer.install(dir / "absent"));
+  EXPECT_FALSE(installer.install(dir / "absent", digest_of("new program")));
   EXPECT_EQ(read(dir / "app" / "quib-companion"), "old program");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "app"), fs::directory_iterator()), 1);
 
   LinuxInstaller nowhere(dir / "gone" / "quib-companion");
-  auto ready = nowhere.ready();
+  auto ready = nowhere.ready("quib-companion");
   ASSERT_FALSE(ready);
   EXPECT_NE(ready.error().find("not writable"), std::string::npos) << ready.error();
 }

@@ -2,6 +2,7 @@
 #include "update/service/minisign_verifier.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -61,15 +62,20 @@ class Minisign : public ::testing::Test {
 
 fs::path* Minisign::dir_ = nullptr;
 
-TEST_F(Minisign, AcceptsPrehashedAndLegacySignaturesAndGivesTheTrustedComment) {
-  write_file(at("release"), std::string(100'000, 'q'));
+TEST_F(Minisign, AcceptsPrehashedAndLegacySignaturesAndGivesTheCommentAndTheDigest) {
+  const std::string bytes(100'000, 'q');
+  write_file(at("release"), bytes);
+  FileDigest expected{};
+  crypto_generichash(expected.data(), expected.size(),
+                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                     0);
   for (const char* options : {"", "-l"}) {
     SCOPED_TRACE(options);
     auto signature = sign("a", "release", std::string(options) + " -t 'version:0.1.1 file:q'");
-    auto comment = MinisignVerifier(public_key("a")).verify(at("release"), signature);
-    ASSERT_TRUE(comment) << comment.error();
-    EXPECT_EQ(*comment, "version:0.1.1 file:q");
-    EXPECT_EQ(signed_version(*comment), "0.1.1");
+    auto verified = MinisignVerifier(public_key("a")).verify(at("release"), signature);
+    ASSERT_TRUE(verified) << verified.error();
+    EXPECT_EQ(verified->trusted_comment, "version:0.1.1 file:q");
+    EXPECT_EQ(verified->digest, expected);
   }
 }
 
@@ -109,13 +115,6 @@ TEST_F(Minisign, RefusesWhatTheKeyDidNotSign) {
     ASSERT_FALSE(comment);
     EXPECT_NE(comment.error().find(c.error), std::string::npos) << comment.error();
   }
-}
-
-TEST(SignedVersion, ReadsTheVersionField) {
-  EXPECT_EQ(signed_version("version:1.2.3 file:q"), "1.2.3");
-  EXPECT_EQ(signed_version("timestamp:1\tversion:1.2.3-rc.1\tfile:q"), "1.2.3-rc.1");
-  EXPECT_EQ(signed_version("timestamp:1\tfile:q\thashed"), std::nullopt);
-  EXPECT_EQ(signed_version("myversion:1.0.0"), std::nullopt);
 }
 
 }  // namespace

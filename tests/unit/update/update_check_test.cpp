@@ -6,6 +6,7 @@
 
 #include "../shell/test_app.h"
 #include "settings/config.h"
+#include "settings/settings_json.h"
 #include "shell/commands.h"
 #include "shell/settings_view.h"
 #include "shell/tray.h"
@@ -30,6 +31,7 @@ class FakeUpdateService final : public UpdateService {
   std::expected<Installed, std::string> install_answer = Installed{"/opt/quib/quib-companion"};
   std::vector<std::string> installed_versions;
   std::function<void()> on_install;
+  int cancels = 0;
 
   CheckAnswer check() override {
     CheckAnswer next = answers.front();
@@ -45,6 +47,7 @@ class FakeUpdateService final : public UpdateService {
     installed_versions.push_back(update.version);
     return install_answer;
   }
+  void cancel() override { ++cancels; }
 };
 
 class UpdateCheck : public ::testing::Test {
@@ -304,6 +307,32 @@ TEST_F(UpdateCheck, InstallSavesWindowStateReportsProgressAndRestarts) {
       (std::vector<Json>{Json::parse("[524288, 1200000]"), Json::parse("[1048576, 1200000]")}));
   EXPECT_EQ(service.installed_versions, std::vector<std::string>{"0.2.0"});
   EXPECT_EQ(t.shell.restarted_with, std::filesystem::path("/opt/quib/quib-companion"));
+}
+
+TEST_F(UpdateCheck, NetworkWorkRunsInALaneOfItsOwnSoCommandsNeverQueueBehindIt) {
+  using platform::TaskLane;
+  service.answers.assign(3, std::optional<AvailableUpdate>());
+  spawn_update_check(t.app, UpdateCheckMode::Periodic);
+  on_tray_menu(t.app, "update");
+  t.shell.drain();
+  invoke("check_update");
+  invoke("install_update");
+  ASSERT_TRUE(t.shell.invoke("panel", "set_settings", Json{{"settings", settings_to_json({})}}));
+  EXPECT_EQ(t.shell.task_lanes,
+            (std::vector<TaskLane>{TaskLane::Network, TaskLane::Network, TaskLane::Network,
+                                   TaskLane::Network, TaskLane::Commands}));
+}
+
+TEST_F(UpdateCheck, QuitAndARestartAfterAnInstallationCancelTheRunningTransfers) {
+  on_tray_menu(t.app, "quit");
+  EXPECT_EQ(service.cancels, 1);
+  EXPECT_EQ(t.shell.quit_code, 0);
+
+  check(UpdateCheckMode::FromPanel, release("0.2.0"));
+  service.on_install = [&] { EXPECT_EQ(service.cancels, 1) << "not before the installation"; };
+  invoke("install_update");
+  EXPECT_EQ(service.cancels, 2);
+  EXPECT_TRUE(t.shell.restarted_with);
 }
 
 TEST_F(UpdateCheck, ProgressWithoutALengthCarriesNull) {
