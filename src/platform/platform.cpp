@@ -73,7 +73,6 @@ Result<std::filesystem::path> Platform::autostart_entry_path() {
   return autostart_entry_path_impl();
 }
 
-Result<std::filesystem::path> Platform::executable_path() { return executable_path_impl(); }
 
 // ----- windows -------------------------------------------------------------------
 

@@ -224,8 +224,6 @@ class Platform {
   // The desktop's autostart entry of the application: the file that starts
   // the program at login while it exists (may not exist).
   Result<std::filesystem::path> autostart_entry_path();
-  // The running program's own executable, as the system names it.
-  Result<std::filesystem::path> executable_path();
 
   // --- windows
   Status create_window(const WindowOptions& options);  // main thread
@@ -294,7 +292,6 @@ class Platform {
   virtual Result<std::filesystem::path> config_dir_impl() = 0;
   virtual Result<std::filesystem::path> cache_dir_impl() = 0;
   virtual Result<std::filesystem::path> autostart_entry_path_impl() = 0;
-  virtual Result<std::filesystem::path> executable_path_impl() = 0;
 
   // Main thread, but `window_exists_impl`.
   virtual Status create_window_impl(const WindowOptions& options) = 0;

@@ -109,6 +109,14 @@ Result<std::filesystem::path> FileOps::running_executable() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::unexpected(file_failure("read", "/proc/self/exe", error.message()));
+  // Replaced while running (an update, a package upgrade): the system marks
+  // the old file; the program under that name now is the one to name.
+  constexpr std::string_view kDeleted = " (deleted)";
+  const std::string text = path.string();
+  if (text.ends_with(kDeleted)) {
+    std::filesystem::path current = text.substr(0, text.size() - kDeleted.size());
+    if (std::filesystem::exists(current, error)) return current;
+  }
   return path;
 }
 

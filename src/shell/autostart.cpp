@@ -105,7 +105,7 @@ Result<Json> set_start_at_login(App& app, bool on) {
     std::lock_guard lock(one_at_a_time);
     QUIB_TRY_ASSIGN(const std::filesystem::path path, app.shell.autostart_entry_path());
     if (on) {
-      QUIB_TRY_ASSIGN(const std::filesystem::path executable, app.shell.executable_path());
+      QUIB_TRY_ASSIGN(const std::filesystem::path executable, file_ops().running_executable());
       QUIB_TRY_ASSIGN(const std::string text, autostart_entry_text(executable));
       QUIB_TRY(replace_file(path, text));
     } else {

@@ -101,7 +101,6 @@ Result<std::filesystem::path> FakePlatform::cache_dir_impl() { return cache_dire
 
 Result<std::filesystem::path> FakePlatform::autostart_entry_path_impl() { return autostart_entry; }
 
-Result<std::filesystem::path> FakePlatform::executable_path_impl() { return executable; }
 
 Status FakePlatform::create_window_impl(const WindowOptions& options) {
   std::lock_guard lock(mutex);

@@ -61,7 +61,6 @@ class FakePlatform final : public Platform {
   std::function<void()> before_main_work;
   std::filesystem::path cache_directory = "/tmp/quib-fake-cache";
   std::filesystem::path autostart_entry = "/tmp/quib-fake-autostart/app.quib.companion.desktop";
-  std::filesystem::path executable = "/opt/quib/quib-companion";
 
   // --- what happened (read after the calls; guarded by `mutex` while
   // other threads may call in)
@@ -106,7 +105,6 @@ class FakePlatform final : public Platform {
   Result<std::filesystem::path> config_dir_impl() override;
   Result<std::filesystem::path> cache_dir_impl() override;
   Result<std::filesystem::path> autostart_entry_path_impl() override;
-  Result<std::filesystem::path> executable_path_impl() override;
   Status create_window_impl(const WindowOptions& options) override;
   bool window_exists_impl(std::string_view label) override;
   Status show_impl(std::string_view label) override;

@@ -251,7 +251,6 @@ Result<std::filesystem::path> GtkPlatform::autostart_entry_path_impl() {
   return user_autostart_entry(id);
 }
 
-Result<std::filesystem::path> GtkPlatform::executable_path_impl() { return own_executable(); }
 
 // ----- shortcuts, notifications, opener, tasks ------------------------------
 

@@ -42,7 +42,6 @@ class GtkPlatform final : public Platform {
   Result<std::filesystem::path> config_dir_impl() override;
   Result<std::filesystem::path> cache_dir_impl() override;
   Result<std::filesystem::path> autostart_entry_path_impl() override;
-  Result<std::filesystem::path> executable_path_impl() override;
 
   Status create_window_impl(const WindowOptions& options) override;
   bool window_exists_impl(std::string_view label) override;

@@ -60,19 +60,4 @@ Result<std::filesystem::path> user_autostart_entry(std::string_view application_
   return *base / "autostart" / (std::string(application_id) + ".desktop");
 }
 
-Result<std::filesystem::path> own_executable() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::unexpected("read /proc/self/exe: " + error.message());
-  // Replaced while running (a package upgrade): the system marks the old
-  // file; the program under that name now is the one to name.
-  constexpr std::string_view kDeleted = " (deleted)";
-  const std::string text = path.string();
-  if (text.ends_with(kDeleted)) {
-    std::filesystem::path current = text.substr(0, text.size() - kDeleted.size());
-    if (std::filesystem::exists(current, error)) return current;
-  }
-  return path;
-}
-
 }  // namespace quib::platform::gtk

@@ -26,7 +26,5 @@ Result<std::filesystem::path> user_cache_dir(std::string_view application_id);
 // "$XDG_CONFIG_HOME/autostart/<application_id>.desktop", the entry the
 // desktop starts at login (the XDG autostart rules).
 Result<std::filesystem::path> user_autostart_entry(std::string_view application_id);
-// The running executable (/proc/self/exe).
-Result<std::filesystem::path> own_executable();
 
 }  // namespace quib::platform::gtk

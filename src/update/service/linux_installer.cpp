@@ -131,11 +131,4 @@ Result<Installed> LinuxInstaller::install(const std::filesystem::path& verified,
   return Installed{executable_};
 }
 
-Result<std::filesystem::path> running_executable() {
-  std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::unexpected("cannot find the running executable: " + error.message());
-  return path;
-}
-
 }  // namespace quib

@@ -24,7 +24,4 @@ class LinuxInstaller final : public Installer {
   std::filesystem::path executable_;
 };
 
-// The running program's executable (/proc/self/exe).
-Result<std::filesystem::path> running_executable();
-
 }  // namespace quib

@@ -1,6 +1,7 @@
 #include "update/service/make_release_service.h"
 
 #include "settings/config.h"
+#include "settings/file_ops.h"
 #include "update/service/curl_http_client.h"
 #include "update/service/linux_installer.h"
 #include "update/service/minisign_verifier.h"
@@ -9,7 +10,7 @@
 namespace quib {
 
 std::unique_ptr<UpdateService> make_release_service() {
-  auto executable = running_executable();
+  auto executable = file_ops().running_executable();
   if (!executable) return nullptr;
 
   ReleaseServiceConfig config;

@@ -85,6 +85,8 @@ TEST(Autostart, EntriesTurnedOffByTheDesktopDoNotStart) {
 
 struct AutostartFile : ::testing::Test {
   TestApp t;
+  // Real files, but the program stands where each case says.
+  testing::FakeProgramFile program{true};
   fs::path folder;
 
   void SetUp() override {
@@ -95,7 +97,7 @@ struct AutostartFile : ::testing::Test {
     fs::remove_all(folder);
     // The autostart folder does not exist yet, as on a fresh account.
     t.shell.autostart_entry = folder / "autostart" / "app.quib.companion.desktop";
-    t.shell.executable = "/opt/My Apps/quib-companion";
+    program.executable = "/opt/My Apps/quib-companion";
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -118,7 +120,7 @@ TEST_F(AutostartFile, OnWritesTheEntryAndOffRemovesIt) {
   EXPECT_TRUE(starts_at_login(t.app));
 
   // On again rewrites it, for the program where it is now.
-  t.shell.executable = "/usr/bin/quib-companion";
+  program.executable = "/usr/bin/quib-companion";
   ASSERT_TRUE(set_start_at_login(t.app, true));
   EXPECT_NE(entry().find("Exec=\"/usr/bin/quib-companion\"\n"), std::string::npos);
 
@@ -149,7 +151,7 @@ TEST_F(AutostartFile, FailuresSayWhatFailedAndChangeNothing) {
 
   // A program path no entry can hold.
   fs::remove_all(folder);
-  t.shell.executable = "/opt/bad\npath";
+  program.executable = "/opt/bad\npath";
   view = set_start_at_login(t.app, true);
   ASSERT_FALSE(view);
   EXPECT_EQ(view.error(), "the program's path holds a control character");
