@@ -117,6 +117,13 @@ export function createPage(engine, document) {
     ];
   }
 
+  // Shown from the first write that could not be kept until one is kept
+  // again: one notice, however many changes fail meanwhile.
+  function saveNotice(loc) {
+    return h('p', { class: 'banner warn', role: 'alert', id: 'save-notice', key: 'save-notice' },
+      text(loc, 'saveFailed'));
+  }
+
   function banner(loc, version) {
     return h('div', { class: 'banner', role: 'status', key: 'banner' },
       h('span', null, text(loc, 'available', { v: version })),
@@ -209,6 +216,7 @@ export function createPage(engine, document) {
   function sections(loc, view) {
     return [
       header(loc),
+      engine.savesFailing ? saveNotice(loc) : null,
       typeof view.update === 'string' && view.update !== '' ? banner(loc, view.update) : null,
       windowSection(loc, view),
       // The body is drawn by drawNotifications into this element.
