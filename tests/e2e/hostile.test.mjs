@@ -132,6 +132,18 @@ test('script navigations stay refused and never open the browser', CASE, async (
   assert.deepEqual(await app.windows(), ['companion', 'panel']);
 });
 
+/** Goes back to the companion page from one whose web process keeps ending, and waits for it. */
+async function showCompanionAgain(app) {
+  await waitFor(
+    async () => {
+      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
+      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
+    },
+    { timeout: 30_000, message: 'the companion page to be shown again' },
+  );
+  await app.waitForPage('companion', companionUrl());
+}
+
 /** Pids of the program's web processes. */
 function webProcesses(app) {
   try {
@@ -171,14 +183,7 @@ test('a page that ends its web process at once is reloaded with growing pauses',
 
   // Once the page is left, the window works as before.
   await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
-  await waitFor(
-    async () => {
-      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
-      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
-    },
-    { timeout: 30_000, message: 'the companion page to be shown again' },
-  );
-  await app.waitForPage('companion', companionUrl());
+  await showCompanionAgain(app);
 });
 
 /** Loads a hostile page in the companion window, as a user's link would, and waits for it. */
@@ -253,12 +258,5 @@ test('a page past the memory limit has its web process ended and is loaded again
   await waitFor(() => loads() >= 2, { timeout: 30_000, message: 'the page to be loaded again' });
 
   // Once the page is left, the window works as before.
-  await waitFor(
-    async () => {
-      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
-      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
-    },
-    { timeout: 30_000, message: 'the companion page to be shown again' },
-  );
-  await app.waitForPage('companion', companionUrl());
+  await showCompanionAgain(app);
 });

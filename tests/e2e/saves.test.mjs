@@ -146,8 +146,9 @@ test('a folder named settings.json: the page says once that changes are not kept
   assert.deepEqual(await notices(), notice);
   assert.equal((await app.window('companion')).alwaysOnTop, false);
   assert.equal(fs.readFileSync(kept, 'utf8'), 'the user\'s own file\n');
-  // The companion window stands over the settings window here (no window manager).
-  await app.closeWindow('companion');
+  // The companion window stands over the settings window here (no window
+  // manager): Ctrl+Shift+M hides it.
+  await session.key('ctrl+shift+m');
   await app.waitForWindow('companion', (w) => !w.visible, { message: 'the companion window hidden' });
   await app.screenshot('saves-not-kept', 'panel');
 });

@@ -57,9 +57,9 @@ GObjectPtr<WebKitWebContext> new_companion_context(WebKitWebsiteDataManager* dat
   // gets little past it.
   webkit_memory_pressure_settings_set_kill_threshold(memory.get(), 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory.get(), 2.0);
-  return GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                   "memory-pressure-settings", memory.get(), nullptr)));
+  return GObjectPtr<WebKitWebContext>(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                      "memory-pressure-settings", memory.get(), nullptr)));
 }
 
 }  // namespace

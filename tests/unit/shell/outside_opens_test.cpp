@@ -8,7 +8,9 @@ namespace {
 using Clock = OutsideOpenGate::Clock;
 using std::chrono::seconds;
 
-platform::NavigationRequest clicked(std::uint64_t gesture) { return {"https://x.example/", true, gesture}; }
+platform::NavigationRequest clicked(std::uint64_t gesture) {
+  return {"https://x.example/", true, gesture};
+}
 
 TEST(OutsideOpenGate, LetsThroughOneOpenPerGesture) {
   OutsideOpenGate gate;
