@@ -581,6 +581,7 @@ test('every state passes axe-core in light and dark', async (t) => {
     full: { view: makeView({ platform: 'windows', alertPrefs: { q: [22, 6] } }) },
     banner: { view: makeView({ update: '0.4.0' }) },
     error: { view: makeView(), plan: null, planStatus: 'error' },
+    'saves failing': { view: makeView({ update: '0.4.0' }), savesFailing: true },
   };
   for (const colorScheme of ['light', 'dark']) {
     for (const [name, state] of Object.entries(states)) {
