@@ -16,6 +16,7 @@
 // | open-flood      | `flood`: one click calls window.open 50 times and clicks 30 new-window links; `blank`: a new-window link; `end`: a plain link out |
 // | fullscreen      | `fullscreen`: a click asks for fullscreen; `window.fullscreenAnswer` records the answer |
 // | dialogs         | its script calls alert(), confirm() and prompt(); `window.dialogAnswers` records what came back |
+// | leave-guard     | asks before it is left (beforeunload) |
 // | memory          | its script keeps about 40 MB more memory every 100 ms, up to 1.5 GB |
 // Every page shows a heading with the id "hostile" and its name.
 
@@ -94,6 +95,12 @@ const PAGES = {
         "() => { window.dialogAnswers.push(confirm('Really?')); }",
         "() => { window.dialogAnswers.push(prompt('Name?', 'default')); }",
       ]),
+    ),
+  'leave-guard': () =>
+    page(
+      'leave-guard',
+      '<p>Asks before it is left.</p>',
+      "window.addEventListener('beforeunload', (event) => { event.preventDefault(); event.returnValue = 'Stay?'; });",
     ),
   memory: () =>
     page(

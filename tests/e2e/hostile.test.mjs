@@ -243,6 +243,13 @@ test('while clicks pass through, page dialogs are answered at once and the page 
   // A dialog shown now could be neither clicked nor answered with Return.
   await runHostile(app, 'dialogs');
   assert.deepEqual(await app.eval('companion', 'return window.dialogAnswers'), ['alert', false, null]);
+
+  // A page that asks before it is left does not hold up a new locale.
+  await showHostile(app, 'leave-guard');
+  // The page's leave question needs a user's earlier action on it.
+  await app.eval('companion', 'document.body.click(); return true;');
+  await app.invoke('set_settings', { settings: { locale: 'ja', clickThrough: true } });
+  await app.waitForPage('companion', `${session.site.origin}/ja/companion/?app=desktop`);
 });
 
 test('a page past the memory limit has its web process ended and is loaded again', CASE, async (t) => {

@@ -340,11 +340,16 @@ gboolean WebWindow::on_input(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;  // the page gets it as always
 }
 
-gboolean WebWindow::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+gboolean WebWindow::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   // While clicks pass through the window nobody can answer a dialog in it:
   // handled without showing, it is answered at once (alert closed, confirm
-  // false, prompt null) and the page runs on.
-  return self_of(data)->ignore_cursor_ ? TRUE : FALSE;
+  // false, prompt null) and the page runs on. A page that asks before it is
+  // left is left: the program's own navigation (a new locale) goes ahead.
+  if (!self_of(data)->ignore_cursor_) return FALSE;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  return TRUE;
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
