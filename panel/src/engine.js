@@ -36,6 +36,9 @@ export const WRITE_DELAY_MS = 120;
 /** The game server that serves each locale's players. */
 export const SERVER_OF_LOCALE = Object.freeze({ 'zh-TW': 'tw', ja: 'jp', ko: 'kr', en: 'kr' });
 
+/** How the host's answer to a settings write begins when the file could not be written. */
+export const SAVE_FAILURE_PREFIX = 'settings not saved';
+
 /** Settings fields whose change changes the notes. */
 const NOTE_FIELDS = ['notify', 'alertPrefs', 'locale'];
 
@@ -86,6 +89,8 @@ export function createEngine(deps) {
   let planStatus = 'loading';
   /** @type {unknown} */
   let digest = null;
+  /** The last settings write took effect but could not be kept in the settings file. */
+  let savesFailing = false;
   /** @type {Note[]} */
   let upcoming = [];
   let firstRecompute = true;
@@ -271,8 +276,11 @@ export function createEngine(deps) {
   async function write(fields, render) {
     try {
       view = await invoke('set_settings', { settings: /** @type {SettingsView} */ (view).settings });
+      savesFailing = false;
     } catch (error) {
-      // The local change stays; the next write sends it again.
+      // The local change stays; the next write sends it again. A failed
+      // save was applied all the same, but is gone at the next start.
+      if (String(error).startsWith(SAVE_FAILURE_PREFIX)) savesFailing = true;
       log.error('set_settings failed:', error);
     }
     if (render) draw('drawPage');
@@ -358,6 +366,9 @@ export function createEngine(deps) {
     },
     get digest() {
       return digest;
+    },
+    get savesFailing() {
+      return savesFailing;
     },
     get upcoming() {
       return upcoming;

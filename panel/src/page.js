@@ -133,6 +133,13 @@ export function createPage(engine, document) {
     ];
   }
 
+  // Shown from the first write that could not be kept until one is kept
+  // again: one notice, however many changes fail meanwhile.
+  function saveNotice(loc) {
+    return h('p', { class: 'banner warn', role: 'alert', id: 'save-notice', key: 'save-notice' },
+      text(loc, 'saveFailed'));
+  }
+
   const openDownloadPage = () => quietly('open_external', { url: siteLinks(engine.origin, locale()).download });
 
   // A copy that cannot replace itself (installed by the system) gets new
@@ -246,6 +253,7 @@ export function createPage(engine, document) {
   function sections(loc, view) {
     return [
       header(loc),
+      engine.savesFailing ? saveNotice(loc) : null,
       typeof view.update === 'string' && view.update !== '' ? banner(loc, view) : null,
       windowSection(loc, view),
       // The body is drawn by drawNotifications into this element.

@@ -232,6 +232,12 @@ export const TEXTS = Object.freeze({
     ko: "일정을 불러오지 못했습니다. 잠시 후 다시 시도합니다.",
     en: "Couldn’t load the schedule. It will try again shortly.",
   }),
+  saveFailed: Object.freeze({
+    'zh-TW': "無法儲存設定：變更在程式結束後不會保留。",
+    ja: "設定を保存できません。変更はアプリを終了すると失われます。",
+    ko: "설정을 저장할 수 없습니다. 변경 내용은 앱을 종료하면 사라집니다.",
+    en: "Settings can’t be saved: your changes will be lost when the app quits.",
+  }),
   retry: Object.freeze({
     'zh-TW': "重試",
     ja: "再試行",

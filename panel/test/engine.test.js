@@ -509,6 +509,25 @@ test('changeSettings: ten debounced moves give one write, 120 ms after the last,
   assert.deepEqual(s.trace, ['invoke set_settings']);
 });
 
+test('a write the host could not keep marks the saves failing until one is kept; other failures do not', async () => {
+  let answer = () => { throw 'settings not saved: rename /c/settings.json.tmp: Is a directory'; };
+  const s = setup({ settings: { notify: false }, answers: { set_settings: (args) => answer(args) } });
+  await s.engine.start();
+  assert.equal(s.engine.savesFailing, false);
+  await s.engine.changeSettings({ opacity: 0.5 });
+  assert.equal(s.engine.savesFailing, true);
+  assert.equal(s.engine.view.settings.opacity, 0.5, 'the change is gone from the page');
+  await s.engine.changeSettings({ opacity: 0.6 });
+  assert.equal(s.engine.savesFailing, true);
+
+  answer = (args) => settingsView(args.settings);
+  await s.engine.changeSettings({ opacity: 0.7 });
+  assert.equal(s.engine.savesFailing, false);
+  answer = () => { throw 'cannot create window companion'; };
+  await s.engine.changeSettings({ locale: 'ja' });
+  assert.equal(s.engine.savesFailing, false);
+});
+
 test('changeSettings: a direct change cancels the pending write and carries its value', async () => {
   const s = setup({ settings: { notify: false } });
   await s.engine.start();

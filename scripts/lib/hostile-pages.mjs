@@ -13,6 +13,11 @@
 // | file-redirect-script | its script goes to `file-redirect` |
 // | print           | its script calls window.print() |
 // | navigate-script | its script goes to another site page, another site and opens a window |
+// | open-flood      | `flood`: one click calls window.open 50 times and clicks 30 new-window links; `blank`: a new-window link; `end`: a plain link out |
+// | fullscreen      | `fullscreen`: a click asks for fullscreen; `window.fullscreenAnswer` records the answer |
+// | dialogs         | its script calls alert(), confirm() and prompt(); `window.dialogAnswers` records what came back |
+// | leave-guard     | asks before it is left (beforeunload) |
+// | memory          | its script keeps about 40 MB more memory every 100 ms, up to 1.5 GB |
 // Every page shows a heading with the id "hostile" and its name.
 
 /** The text the attachment carries; a test looks for it on disk. */
@@ -48,6 +53,68 @@ function steps(list) {
 }
 
 const PAGES = {
+  'open-flood': () =>
+    page(
+      'open-flood',
+      `<button id="flood">Flood</button>
+<a id="blank" href="https://example.invalid/blank" target="_blank">A new-window link</a>
+<a id="end" href="https://example.invalid/end">A link out</a>`,
+      `document.getElementById('flood').addEventListener('click', () => {
+  for (let i = 0; i < 50; i += 1) window.open('https://example.invalid/popup/' + i);
+  for (let i = 0; i < 30; i += 1) {
+    const a = document.createElement('a');
+    a.href = 'https://example.invalid/link/' + i;
+    a.target = '_blank';
+    document.body.append(a);
+    a.click();
+  }
+  document.title = 'hostile: flooded';
+});`,
+    ),
+  fullscreen: () =>
+    page(
+      'fullscreen',
+      '<button id="fullscreen">Fullscreen</button>',
+      `document.getElementById('fullscreen').addEventListener('click', () => {
+  const answer = (text) => { window.fullscreenAnswer = text; };
+  try {
+    const asked = document.documentElement.requestFullscreen();
+    if (asked) asked.then(() => answer('granted'), (error) => answer('refused: ' + error.name));
+    else setTimeout(() => answer(document.fullscreenElement ? 'granted' : 'refused'), 1000);
+  } catch (error) {
+    answer('refused: ' + error.name);
+  }
+});`,
+    ),
+  dialogs: () =>
+    page(
+      'dialogs',
+      '<p>Asks the user three times.</p>',
+      steps([
+        "() => { window.dialogAnswers = []; alert('Stuck?'); window.dialogAnswers.push('alert'); }",
+        "() => { window.dialogAnswers.push(confirm('Really?')); }",
+        "() => { window.dialogAnswers.push(prompt('Name?', 'default')); }",
+      ]),
+    ),
+  'leave-guard': () =>
+    page(
+      'leave-guard',
+      '<p>Asks before it is left.</p>',
+      "window.addEventListener('beforeunload', (event) => { event.preventDefault(); event.returnValue = 'Stay?'; });",
+    ),
+  memory: () =>
+    page(
+      'memory',
+      '<p>Grows without end.</p>',
+      `window.kept = [];
+const grow = setInterval(() => {
+  if (window.kept.length >= 38) { clearInterval(grow); return; }
+  const block = new Uint8Array(40 * 1024 * 1024);
+  for (let i = 0; i < block.length; i += 4096) block[i] = 1;
+  window.kept.push(block);
+  document.title = 'hostile: ' + window.kept.length * 40 + ' MB';
+}, 100);`,
+    ),
   'download-script': () =>
     page(
       'download-script',

@@ -55,6 +55,11 @@ struct NavigationRequest {
   // Whether the user started it (a click, a key). Loads that the page starts
   // by itself, frames among them, are not user-initiated.
   bool user_initiated = false;
+  // The user's last click or key press in the window before the request,
+  // counted from 1 per window; 0 when there was none. The engine counts a
+  // script as user-initiated for as long as it runs from one such event, so
+  // this is what tells one gesture's requests from the next gesture's.
+  std::uint64_t gesture = 0;
 };
 
 // Asked before every navigation of a window's web view: links, scripts,
@@ -64,7 +69,7 @@ using NavigationHandler = std::function<NavigationDecision(const NavigationReque
 // Asked when the page wants a new window (a "_blank" link, window.open).
 // The backend never creates a second web view whatever the answer; the
 // handler only decides what else to do with the URL.
-using NewWindowHandler = std::function<void(const std::string& url)>;
+using NewWindowHandler = std::function<void(const NavigationRequest&)>;
 // Told about a download the page asked for (a link to a file, a response
 // the view cannot show). The backend never downloads anything whatever the
 // handler does; it only decides what else to do with the URL.

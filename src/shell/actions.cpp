@@ -25,7 +25,7 @@ void toggle_always_on_top(App& app) {
   });
   set_companion_on_top(app, on);
   set_tray_check(app, "top", on);
-  persist_settings(app);
+  ignore_failure(persist_settings(app));  // reported on the error stream
   broadcast_settings(app);
 }
 

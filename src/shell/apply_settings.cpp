@@ -19,7 +19,9 @@ Result<Json> apply_settings(App& app, Settings candidate) {
   Settings next = sanitize_settings(std::move(candidate));
   Settings old = app.state.settings.get();
   app.state.settings.set(next);
-  persist_settings(app);
+  // Not kept on disk, the change still takes effect now; the page learns
+  // of the failure once the windows are in line.
+  const Status saved = persist_settings(app);
 
   if (next.locale) {
     // Decided on the main thread, where windows are built: another
@@ -46,6 +48,7 @@ Result<Json> apply_settings(App& app, Settings candidate) {
   }
   if (!next.notify) clear_pending_notes(app);
   if (old.locale != next.locale) refresh_tray_texts(app);
+  if (!saved) return std::unexpected(saved.error());
   return settings_view(app);
 }
 

@@ -1,9 +1,12 @@
 #include "shell/windows.h"
 
+#include <memory>
+
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/host_locale.h"
 #include "shell/locales.h"
+#include "shell/outside_opens.h"
 #include "shell/policies.h"
 #include "shell/shell_texts.h"
 
@@ -21,8 +24,16 @@ platform::CloseHandler hide_on_close(App& app, std::string_view label) {
   };
 }
 
-platform::NavigationHandler companion_navigation_handler(App& app) {
-  return [&app](const platform::NavigationRequest& request) {
+// Lets an open from the companion page through the window's gate.
+using OpenGate = std::shared_ptr<OutsideOpenGate>;
+
+void open_from_page(App& app, const OpenGate& gate, const platform::NavigationRequest& request,
+                    const url::Url& target) {
+  if (gate->admit(request, OutsideOpenGate::Clock::now())) open_in_browser(app, target.href());
+}
+
+platform::NavigationHandler companion_navigation_handler(App& app, OpenGate gate) {
+  return [&app, gate](const platform::NavigationRequest& request) {
     static const auto site = SiteOrigin::parse(config::kSiteOrigin);
     auto target = url::parse(request.url);
     if (!target || !site) return NavigationDecision::Refuse;
@@ -33,7 +44,7 @@ platform::NavigationHandler companion_navigation_handler(App& app) {
         // Only what the user asked for goes to the browser: the engine also
         // asks about every frame the page embeds (videos, ads), which would
         // otherwise open a browser tab at each page load.
-        if (request.user_initiated) open_in_browser(app, target->href());
+        open_from_page(app, gate, request, *target);
         return NavigationDecision::Refuse;
       case CompanionNavigation::Refuse:
         break;
@@ -42,11 +53,11 @@ platform::NavigationHandler companion_navigation_handler(App& app) {
   };
 }
 
-platform::NewWindowHandler companion_new_window_handler(App& app) {
-  return [&app](const std::string& text) {
-    auto target = url::parse(text);
+platform::NewWindowHandler companion_new_window_handler(App& app, OpenGate gate) {
+  return [&app, gate](const platform::NavigationRequest& request) {
+    auto target = url::parse(request.url);
     if (target && companion_new_window_opens_browser(*target)) {
-      open_in_browser(app, target->href());
+      open_from_page(app, gate, request, *target);
     }
   };
 }
@@ -54,10 +65,8 @@ platform::NewWindowHandler companion_new_window_handler(App& app) {
 // A download the user clicked leaves the page like any other link: web
 // addresses go to the browser. One that a page script starts is only
 // refused (by the backend, which never downloads anything).
-platform::DownloadHandler companion_download_handler(App& app) {
-  return [open = companion_new_window_handler(app)](const platform::NavigationRequest& request) {
-    if (request.user_initiated) open(request.url);
-  };
+platform::DownloadHandler companion_download_handler(App& app, OpenGate gate) {
+  return companion_new_window_handler(app, std::move(gate));
 }
 
 platform::NavigationHandler settings_navigation_handler() {
@@ -117,7 +126,7 @@ Status open_settings_window(App& app, bool visible) {
   options.visible = visible;
   options.bridge = true;
   options.on_navigation = settings_navigation_handler();
-  options.on_new_window = [](const std::string&) {};
+  options.on_new_window = [](const platform::NavigationRequest&) {};
   options.on_close_requested = hide_on_close(app, kPanelLabel);
   return app.shell.create_window(options);
 }
@@ -135,9 +144,11 @@ Status open_companion_window(App& app, const std::string& locale) {
   options.always_on_top = on_top;
   options.visible = false;
   options.keep_state = true;
-  options.on_navigation = companion_navigation_handler(app);
-  options.on_new_window = companion_new_window_handler(app);
-  options.on_download = companion_download_handler(app);
+  // One gate for every way the page can reach the browser.
+  auto gate = std::make_shared<OutsideOpenGate>();
+  options.on_navigation = companion_navigation_handler(app, gate);
+  options.on_new_window = companion_new_window_handler(app, gate);
+  options.on_download = companion_download_handler(app, gate);
   options.on_page_load = companion_page_load_handler(app);
   options.on_close_requested = hide_on_close(app, kCompanionLabel);
   options.on_load_failed = companion_load_failed_handler(app);

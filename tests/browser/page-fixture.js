@@ -12,6 +12,7 @@ const engine = {
   plan: null,
   planStatus: 'loading',
   upcoming: [],
+  savesFailing: false,
   browserLocale: 'en',
   origin: 'https://site.test',
   calls: [],

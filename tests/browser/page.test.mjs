@@ -264,6 +264,29 @@ test('start at login: a switch in the window section that the host turns on and 
   });
 });
 
+test('while saves fail, one notice at the top says changes are not kept, in the page\'s locale', async () => {
+  const wanted = {
+    'zh-TW': '無法儲存設定：變更在程式結束後不會保留。',
+    ja: '設定を保存できません。変更はアプリを終了すると失われます。',
+    ko: '설정을 저장할 수 없습니다. 변경 내용은 앱을 종료하면 사라집니다.',
+    en: 'Settings can’t be saved: your changes will be lost when the app quits.',
+  };
+  for (const [locale, notice] of Object.entries(wanted)) {
+    const page = await openPage({ view: makeView({ locale }), savesFailing: true });
+    const shown = await page.$$eval('[role="alert"]', (nodes) => nodes.map((n) => [n.id, n.textContent]));
+    assert.deepEqual(shown, [['save-notice', notice]], locale);
+    // Right under the header, above every section.
+    assert.equal(await page.$eval('#save-notice', (n) => n.previousElementSibling?.tagName), 'HEADER');
+    // Drawn again, the page still has the one notice; once a save is kept it goes.
+    await page.evaluate(() => window.page.drawPage());
+    assert.equal(await page.$$eval('#save-notice', (nodes) => nodes.length), 1);
+    await page.evaluate(() => { window.engine.savesFailing = false; window.page.drawPage(); });
+    assert.equal(await page.$('#save-notice'), null);
+    assert.deepEqual(page.errors, []);
+    await page.closeAll();
+  }
+});
+
 test('zh-TW links go to the site root', async () => {
   const page = await openPage({ view: makeView({ locale: 'zh-TW' }) });
   await page.locator('#ctl-privacyLink').click();
@@ -668,6 +691,7 @@ test('every state passes axe-core in light and dark', async (t) => {
     full: { view: makeView({ platform: 'windows', alertPrefs: { q: [22, 6] }, autostart: true }) },
     banner: { view: makeView({ update: '0.4.0' }) },
     error: { view: makeView(), plan: null, planStatus: 'error' },
+    'saves failing': { view: makeView({ update: '0.4.0' }), savesFailing: true },
   };
   for (const colorScheme of ['light', 'dark']) {
     for (const [name, state] of Object.entries(states)) {

@@ -65,6 +65,10 @@ async function launchWith(t, settings, options = {}) {
   const app = await session.launch(t, { settings, ...options });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window to be shown' });
   await app.waitForPage('companion', companionUrl(`/${settings.locale === 'zh-TW' ? '' : `${settings.locale}/`}companion/`));
+  // The settings window starts on an empty document and loads its page a
+  // moment later, at times after the companion page: a call made before
+  // that runs in the empty document, which the page then replaces.
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
   return app;
 }
 

@@ -7,7 +7,8 @@ Notify call to a log file as one JSON line:
 where "hints" lists the hint keys, "desktop_entry" is the desktop-entry hint
 (null when absent) and "t" is milliseconds since the epoch.
 
-Usage: /usr/bin/python3 fake-notifications.py LOG_FILE
+Usage: /usr/bin/python3 fake-notifications.py LOG_FILE [CAPABILITY...]
+The capabilities are what GetCapabilities answers (default: body actions).
 Prints "ready" once the name is owned; ends on SIGTERM.
 """
 
@@ -60,7 +61,8 @@ INTERFACE_XML = """
 
 
 class Server:
-    def __init__(self, log_path):
+    def __init__(self, log_path, capabilities):
+        self.capabilities = capabilities
         # Line-buffered so every entry reaches the file before the reply.
         self.log = open(log_path, "a", buffering=1, encoding="utf-8")
         self.next_id = 1
@@ -85,7 +87,7 @@ class Server:
             self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
             invocation.return_value(GLib.Variant("(u)", (note_id,)))
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["body", "actions"],)))
+            invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("fake-notifications", "quib-e2e", "1.0", "1.2")))
         elif method == "CloseNotification":
@@ -98,10 +100,10 @@ class Server:
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: fake-notifications.py LOG_FILE", file=sys.stderr)
+    if len(sys.argv) < 2:
+        print("usage: fake-notifications.py LOG_FILE [CAPABILITY...]", file=sys.stderr)
         return 2
-    server = Server(sys.argv[1])
+    server = Server(sys.argv[1], sys.argv[2:] or ["body", "actions"])
     return serve(BUS_NAME, OBJECT_PATH, INTERFACE_XML, server.on_call)
 
 

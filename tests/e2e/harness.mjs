@@ -242,10 +242,13 @@ export class Session {
     return child;
   }
 
-  /** Starts the fake notification server (again); its entries go to the same log. */
-  async startNotifications() {
+  /**
+   * Starts the fake notification server (again); its entries go to the same
+   * log. `capabilities`: what it answers to GetCapabilities.
+   */
+  async startNotifications({ capabilities } = {}) {
     if (this.notificationServer?.running) return;
-    this.notificationServer = await this.startFake('fake-notifications.py', this.notificationLog);
+    this.notificationServer = await this.startFake('fake-notifications.py', this.notificationLog, capabilities);
     this.children.push(this.notificationServer);
   }
 

@@ -1,8 +1,10 @@
 // Hostile pages in the companion window (scripts/lib/hostile-pages.mjs):
 // each misbehaves from its own script. Nothing is saved or removed in the
 // user's folders, no print dialog opens, a script never opens the browser,
-// and a window whose web process ends gets its page back. Every case starts
-// with a fresh home folder.
+// and a window whose web process ends gets its page back. A click opens the
+// browser at most once, the window never goes fullscreen, a dialog never
+// waits where nobody can answer it, and a page past the memory limit is
+// loaded again. Every case starts with a fresh home folder.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -130,6 +132,18 @@ test('script navigations stay refused and never open the browser', CASE, async (
   assert.deepEqual(await app.windows(), ['companion', 'panel']);
 });
 
+/** Goes back to the companion page from one whose web process keeps ending, and waits for it. */
+async function showCompanionAgain(app) {
+  await waitFor(
+    async () => {
+      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
+      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
+    },
+    { timeout: 30_000, message: 'the companion page to be shown again' },
+  );
+  await app.waitForPage('companion', companionUrl());
+}
+
 /** Pids of the program's web processes. */
 function webProcesses(app) {
   try {
@@ -169,12 +183,87 @@ test('a page that ends its web process at once is reloaded with growing pauses',
 
   // Once the page is left, the window works as before.
   await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
-  await waitFor(
-    async () => {
-      await app.eval('companion', `location.href = ${JSON.stringify(companionUrl())}; return true;`).catch(() => {});
-      return (await app.eval('companion', 'return location.href').catch(() => '')) === companionUrl();
-    },
-    { timeout: 30_000, message: 'the companion page to be shown again' },
+  await showCompanionAgain(app);
+});
+
+/** Loads a hostile page in the companion window, as a user's link would, and waits for it. */
+async function showHostile(app, name) {
+  await app.eval('companion', `location.href = ${JSON.stringify(hostileUrl(name))}; return true;`);
+  await app.waitForPage('companion', hostileUrl(name));
+}
+
+test('one click opens the browser once, and a minute of clicks at most ten times', CASE, async (t) => {
+  const app = await launch(t);
+  await showHostile(app, 'open-flood');
+  // One click: 50 window.open calls and 30 new-window link clicks.
+  await app.clickElement('companion', 'flood');
+  await waitFor(async () => (await app.eval('companion', 'return document.title')) === 'hostile: flooded', {
+    message: 'the flood to have run',
+  });
+  // A link that does open marks the end: what the flood started would be
+  // recorded before it.
+  await app.clickElement('companion', 'end');
+  const opened = () => app.openedUrls().map((entry) => entry.args[0]);
+  await waitFor(() => opened().includes('https://example.invalid/end'), { message: 'the link out to open' });
+  assert.deepEqual(opened().sort(), ['https://example.invalid/end', 'https://example.invalid/popup/0']);
+
+  // Twelve more clicks on a new-window link: eight more opens fill the minute.
+  const link = await app.eval(
+    'companion',
+    "const box = document.getElementById('blank').getBoundingClientRect(); return { x: box.left + 5, y: box.top + box.height / 2 };",
   );
+  await app.click('companion', link.x, link.y);
+  // The pointer stays on the link (a move to where it already is would fail).
+  for (let i = 1; i < 12; i += 1) await session.xdotool('click', '1');
+  await waitFor(() => opened().length >= 10, { message: 'ten opens' });
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.equal(opened().length, 10, opened().join(' '));
+  assert.deepEqual(await app.windows(), ['companion', 'panel']);
+});
+
+test('the page cannot make the window fullscreen', CASE, async (t) => {
+  const app = await launch(t);
+  await showHostile(app, 'fullscreen');
+  const before = await app.window('companion');
+  await app.clickElement('companion', 'fullscreen');
+  const answer = await waitFor(() => app.eval('companion', 'return window.fullscreenAnswer ?? null'), {
+    message: 'the answer to the fullscreen request',
+  });
+  assert.match(answer, /^refused/);
+  assert.equal(await app.eval('companion', 'return document.fullscreenElement === null || document.fullscreenElement === undefined'), true);
+  const after = await app.window('companion');
+  assert.deepEqual([after.width, after.height], [before.width, before.height]);
+});
+
+test('while clicks pass through, page dialogs are answered at once and the page runs on', CASE, async (t) => {
+  const app = await launch(t);
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
+  await app.invoke('set_settings', { settings: { locale: 'en', clickThrough: true } });
+  await app.waitForWindow('companion', (w) => w.ignoreCursor, { message: 'click-through on' });
+  // A dialog shown now could be neither clicked nor answered with Return.
+  await runHostile(app, 'dialogs');
+  assert.deepEqual(await app.eval('companion', 'return window.dialogAnswers'), ['alert', false, null]);
+
+  // A page that asks before it is left does not hold up a new locale.
+  await showHostile(app, 'leave-guard');
+  // The page's leave question needs a user's earlier action on it.
+  await app.eval('companion', 'document.body.click(); return true;');
+  await app.invoke('set_settings', { settings: { locale: 'ja', clickThrough: true } });
+  await app.waitForPage('companion', `${session.site.origin}/ja/companion/?app=desktop`);
+});
+
+test('a page past the memory limit has its web process ended and is loaded again', CASE, async (t) => {
+  // Test builds take a lower limit, so the page passes it quickly and cheaply.
+  const app = await session.launch(t, {
+    settings: { locale: 'en' },
+    urlHandler: true,
+    env: { QUIB_E2E_COMPANION_MEMORY_MB: '300' },
+  });
   await app.waitForPage('companion', companionUrl());
+  const loads = () => app.siteRequests().filter((r) => r.path === `${HOSTILE_PREFIX}memory`).length;
+  await app.eval('companion', `location.href = ${JSON.stringify(hostileUrl('memory'))}; return true;`);
+  await waitFor(() => loads() >= 2, { timeout: 30_000, message: 'the page to be loaded again' });
+
+  // Once the page is left, the window works as before.
+  await showCompanionAgain(app);
 });

@@ -128,3 +128,25 @@ test('without a notification server the program runs on and notes fire once one 
   assert.equal(await app.invoke('test_notification', { title: 'Someone listens', body: 'x' }), null);
   await shown(app, 'Someone listens');
 });
+
+test('a body reaches a server that reads markup escaped, and any other server as written', CASE, async (t) => {
+  const restartWith = async (capabilities) => {
+    await session.stopNotifications();
+    await session.startNotifications({ capabilities });
+  };
+  t.after(() => restartWith(undefined));
+  const app = await launch(t);
+  const body = 'Server check & <beta> test <a href="https://example.invalid/">click</a><img src=x>';
+  const cases = [
+    { name: 'body-markup', capabilities: ['body', 'body-markup', 'actions'],
+      sent: 'Server check &amp; &lt;beta&gt; test &lt;a href="https://example.invalid/"&gt;click&lt;/a&gt;&lt;img src=x&gt;' },
+    { name: 'plain', capabilities: ['body', 'actions'], sent: body },
+  ];
+  for (const { name, capabilities, sent } of cases) {
+    await restartWith(capabilities);
+    const title = `Markup ${name} <b>`;
+    assert.equal(await app.invoke('test_notification', { title, body }), null);
+    // The summary is plain text for every server: never escaped.
+    assert.equal((await shown(app, title)).body, sent, name);
+  }
+});

@@ -1,7 +1,7 @@
 // Saving the settings file in the real program: overlapping saves with the
 // program killed at random moments always leave one whole record that was
-// sent and no older than the last answered call; a save that fails says why
-// on the error stream. Every case starts with a fresh configuration folder.
+// sent and no older than the last answered call; a save that fails is the
+// call's error, says why on the error stream and is shown on the page once. Every case starts with a fresh configuration folder.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -102,18 +102,53 @@ test('killed while saves overlap, the file is always one whole record, never old
   }
 });
 
-test('a save that fails answers as usual and says why on the error stream', { timeout: 90_000 }, async (t) => {
+test('a save that fails is the call\'s error, the change still applies, and the error stream says why', { timeout: 90_000 }, async (t) => {
   const app = await session.launch(t);
   await app.waitForPage('panel', SETTINGS_PAGE_URL);
   // A folder where the temporary file goes: no save can get past it, even
   // for root, who may write into read-only folders.
   fs.mkdirSync(path.join(app.configDir, 'settings.json.tmp', 'blocker'), { recursive: true });
 
-  const view = await app.invoke('set_settings', { settings: { notify: false } });
-  assert.equal(view.settings.notify, false);
+  await assert.rejects(app.invoke('set_settings', { settings: { notify: false } }), (error) => {
+    assert.match(error.message, /^settings not saved: .*settings\.json\.tmp: (Is a directory|Directory not empty)$/);
+    return true;
+  });
+  assert.equal((await app.invoke('get_settings')).settings.notify, false);
   await waitFor(() => /settings not saved: /.test(app.output), { message: 'the failure on the error stream' });
   const lines = app.output.split('\n').filter((line) => line.startsWith('settings not saved: '));
   assert.equal(lines.length, 1, app.output);
   assert.match(lines[0], /settings\.json\.tmp: (Is a directory|Directory not empty)$/);
   assert.ok(!fs.existsSync(app.settingsFile));
+});
+
+test('a folder named settings.json: the page says once that changes are not kept, and the folder stays', { timeout: 90_000 }, async (t) => {
+  const app = await session.launch(t);
+  await app.waitForPage('panel', SETTINGS_PAGE_URL);
+  const kept = path.join(app.settingsFile, 'kept.txt');
+  fs.mkdirSync(app.settingsFile, { recursive: true });
+  fs.writeFileSync(kept, 'the user\'s own file\n');
+  const notices = () =>
+    app.eval('panel', "return [...document.querySelectorAll('#save-notice')].map((n) => n.textContent)");
+
+  // The page's own writes: the language pick, then a switch.
+  await app.eval('panel', "document.getElementById('pick-en').click(); return true;");
+  await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window, built all the same' });
+  const notice = ['Settings can’t be saved: your changes will be lost when the app quits.'];
+  await waitFor(async () => (await notices()).length > 0, { message: 'the notice on the page' });
+  assert.deepEqual(await notices(), notice);
+  await app.eval('panel', "document.getElementById('ctl-onTop').click(); return true;");
+  await waitFor(async () => (await app.invoke('get_settings')).settings.alwaysOnTop === false, {
+    message: 'the switch to take effect',
+  });
+  await waitFor(() => app.output.split('\n').filter((line) => line.startsWith('settings not saved: ')).length >= 2, {
+    message: 'the second failed save',
+  });
+  assert.deepEqual(await notices(), notice);
+  assert.equal((await app.window('companion')).alwaysOnTop, false);
+  assert.equal(fs.readFileSync(kept, 'utf8'), 'the user\'s own file\n');
+  // The companion window stands over the settings window here (no window
+  // manager): Ctrl+Shift+M hides it.
+  await session.key('ctrl+shift+m');
+  await app.waitForWindow('companion', (w) => !w.visible, { message: 'the companion window hidden' });
+  await app.screenshot('saves-not-kept', 'panel');
 });

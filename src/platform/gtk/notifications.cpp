@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/notification_body.h"
 
 namespace quib::platform::gtk {
 
@@ -25,9 +26,21 @@ struct NotificationSender::Queue {
 
 namespace {
 
+// Asked at every note: the server may have been replaced since the last one.
+bool server_reads_markup() {
+  GList* caps = notify_get_server_caps();
+  bool markup = false;
+  for (GList* cap = caps; cap != nullptr; cap = cap->next) {
+    if (kBodyMarkupCapability == static_cast<const char*>(cap->data)) markup = true;
+  }
+  g_list_free_full(caps, g_free);
+  return markup;
+}
+
 void show(const std::string& title, const std::string& body) {
+  const std::string sent = body_for_server(body, server_reads_markup());
   GObjectPtr<NotifyNotification> note(
-      notify_notification_new(title.c_str(), body.c_str(), nullptr));
+      notify_notification_new(title.c_str(), sent.c_str(), nullptr));
   ErrorSlot error;
   // No server, a refusal, a timeout: the note is lost, as the caller agreed.
   notify_notification_show(note.get(), error.out());

@@ -33,6 +33,10 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
   return TRUE;  // handled: no dialog
 }
 
+gboolean on_enter_fullscreen(WebKitWebView*, gpointer) {
+  return TRUE;  // handled: the window stays as it is
+}
+
 }  // namespace
 
 bool is_download_response(WebKitResponsePolicyDecision* decision) {
@@ -55,6 +59,13 @@ void refuse_downloads(WebKitWebContext* context, RefusedDownload refused) {
 
 void refuse_printing(WebKitWebView* view) {
   g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
+}
+
+void refuse_fullscreen(WebKitWebView* view) {
+  // Off in the settings, the page sees no fullscreen support at all; the
+  // signal catches whatever request would still come.
+  webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view), FALSE);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), nullptr);
 }
 
 }  // namespace quib::platform::gtk

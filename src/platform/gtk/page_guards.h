@@ -1,6 +1,6 @@
 // What no page in our windows may do on its own: save files in the user's
 // folders (downloads) or, for a remote page, put the print dialog over the
-// game. Main thread only, like everything WebKit.
+// game or make its window cover the screen. Main thread only, like everything WebKit.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -24,5 +24,9 @@ void refuse_downloads(WebKitWebContext* context, RefusedDownload refused);
 
 // Refuses the view's print requests (window.print()).
 void refuse_printing(WebKitWebView* view);
+
+// Refuses the page's fullscreen requests (requestFullscreen() rejects): the
+// window keeps its size, its place above the game and its translucency.
+void refuse_fullscreen(WebKitWebView* view);
 
 }  // namespace quib::platform::gtk

@@ -3,6 +3,10 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
 
@@ -24,6 +28,38 @@ void trust_site_certificate(WebKitWebContext* context, const BackendConfig& conf
   if (!certificate || !site || g_uri_get_host(site.get()) == nullptr) return;
   webkit_web_context_allow_tls_certificate_for_host(context, certificate.get(),
                                                     g_uri_get_host(site.get()));
+}
+
+// The companion page's web process is ended past 1 GiB and the page loaded
+// again (CrashReload). A companion page, text and pictures, stays in the low
+// hundreds of megabytes; only a runaway page gets near this.
+constexpr guint kCompanionMemoryLimitMb = 1024;
+
+guint companion_memory_limit_mb() {
+#if defined(QUIB_E2E_HOOKS)
+  // Test builds: a lower limit lets a test page pass it cheaply.
+  if (const char* text = std::getenv("QUIB_E2E_COMPANION_MEMORY_MB")) {
+    guint value = 0;
+    auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+    if (error == std::errc{} && *end == '\0' && value > 0) return value;
+  }
+#endif
+  return kCompanionMemoryLimitMb;
+}
+
+// The remote pages' context, with the memory limit on its web processes.
+GObjectPtr<WebKitWebContext> new_companion_context(WebKitWebsiteDataManager* data) {
+  std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>
+      memory(webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
+  webkit_memory_pressure_settings_set_memory_limit(memory.get(), companion_memory_limit_mb());
+  // Ended at the limit itself (0, the default, never ends it); checked
+  // every two seconds rather than every thirty, so a page that grows fast
+  // gets little past it.
+  webkit_memory_pressure_settings_set_kill_threshold(memory.get(), 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory.get(), 2.0);
+  return GObjectPtr<WebKitWebContext>(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                      "memory-pressure-settings", memory.get(), nullptr)));
 }
 
 }  // namespace
@@ -48,7 +84,7 @@ Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions optio
       (std::filesystem::path(data_base) / "cookies.sqlite").c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
-  contexts->page_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
+  contexts->page_ = new_companion_context(contexts->data_.get());
   contexts->bridge_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
 
   const std::string& scheme = contexts->options_.config.page.scheme;

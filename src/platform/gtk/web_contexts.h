@@ -1,6 +1,7 @@
 // The two web contexts of the program. Remote pages run in the page
-// context; the program's own page runs in the bridge context, the only one
-// that serves the embedded page scheme. Both keep their website data
+// context, whose web processes are ended past a memory limit; the program's
+// own page runs in the bridge context, the only one that serves the
+// embedded page scheme. Both keep their website data
 // (local storage, cookies) in the user's data folder.
 #pragma once
 

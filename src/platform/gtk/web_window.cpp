@@ -18,6 +18,10 @@ std::string navigation_uri(WebKitNavigationAction* action) {
   return uri != nullptr ? uri : "";
 }
 
+bool is_user_gesture(WebKitNavigationAction* action) {
+  return webkit_navigation_action_is_user_gesture(action) != FALSE;
+}
+
 std::vector<Rect> monitor_rects(GdkDisplay* display) {
   std::vector<Rect> rects;
   int count = gdk_display_get_n_monitors(display);
@@ -118,13 +122,21 @@ void WebWindow::build_view(WebKitWebContext* context, WebKitUserContentManager* 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  // Seen before the engine handles them: each one is a new gesture.
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_input), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(on_input), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
   if (options_.on_load_failed) {
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed), this);
     network_ = std::make_unique<NetworkWatch>([this] { reload_failed_page(); });
   }
-  // A remote page never puts the print dialog over the game.
-  if (options_.content == Content::RemoteUrl) refuse_printing(view_);
+  // A remote page never puts the print dialog over the game, nor itself
+  // over the whole screen.
+  if (options_.content == Content::RemoteUrl) {
+    refuse_printing(view_);
+    refuse_fullscreen(view_);
+  }
   crash_reload_ = std::make_unique<CrashReload>(view_, start_uri());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
@@ -268,8 +280,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
       auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(navigation);
-      NavigationRequest request{navigation_uri(action),
-                                webkit_navigation_action_is_user_gesture(action) != FALSE};
+      NavigationRequest request{navigation_uri(action), is_user_gesture(action), self->gesture_};
       self->last_navigation_ = request;
       bool load = !self->options_.on_navigation ||
                   self->options_.on_navigation(request) == NavigationDecision::Load;
@@ -282,11 +293,11 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-      std::string uri =
-          navigation_uri(webkit_navigation_policy_decision_get_navigation_action(navigation));
+      NavigationRequest request = self->new_window_request(
+          webkit_navigation_policy_decision_get_navigation_action(navigation));
       // Never a second web view: the handler decides what else happens.
       webkit_policy_decision_ignore(decision);
-      if (self->options_.on_new_window) self->options_.on_new_window(uri);
+      if (self->options_.on_new_window) self->options_.on_new_window(request);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -311,14 +322,35 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 void WebWindow::download_refused(const std::string& uri) {
   if (!options_.on_download) return;
   const bool user_started = last_navigation_.user_initiated && last_navigation_.url == uri;
-  options_.on_download({uri, user_started});
+  options_.on_download({uri, user_started, last_navigation_.gesture});
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   // window.open() arrives here without a new-window decision first.
   WebWindow* self = self_of(data);
-  if (self->options_.on_new_window) self->options_.on_new_window(navigation_uri(action));
+  if (self->options_.on_new_window) self->options_.on_new_window(self->new_window_request(action));
   return nullptr;
+}
+
+NavigationRequest WebWindow::new_window_request(WebKitNavigationAction* action) const {
+  return {navigation_uri(action), is_user_gesture(action), gesture_};
+}
+
+gboolean WebWindow::on_input(GtkWidget*, GdkEvent*, gpointer data) {
+  ++self_of(data)->gesture_;
+  return FALSE;  // the page gets it as always
+}
+
+gboolean WebWindow::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  // While clicks pass through the window nobody can answer a dialog in it:
+  // handled without showing, it is answered at once (alert closed, confirm
+  // false, prompt null) and the page runs on. A page that asks before it is
+  // left is left: the program's own navigation (a new locale) goes ahead.
+  if (!self_of(data)->ignore_cursor_) return FALSE;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  return TRUE;
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,9 @@ class WebWindow {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  NavigationRequest new_window_request(WebKitNavigationAction* action) const;
+  static gboolean on_input(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
@@ -115,6 +119,8 @@ class WebWindow {
   // The last navigation the view asked about, to tell whether a download
   // that follows it is one the user started.
   NavigationRequest last_navigation_;
+  // Clicks and key presses in the view so far (`NavigationRequest::gesture`).
+  std::uint64_t gesture_ = 0;
 };
 
 }  // namespace quib::platform::gtk

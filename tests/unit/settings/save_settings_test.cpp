@@ -169,16 +169,19 @@ TEST_P(FailedSaveTest, KeepsLiveRecordAndOldFile) {
     EXPECT_THAT(saved.error(), ::testing::StartsWith(GetParam().error_start));
 
     ::testing::internal::CaptureStderr();
-    persist_settings(app);
-    // The change is gone at the next start: the user learns why, in one line.
+    const auto persisted = persist_settings(app);
+    // The change is gone at the next start: the user learns why, in one line,
+    // and so does the caller, to tell the settings page.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "settings not saved: " + saved.error() + "\n");
+    ASSERT_FALSE(persisted);
+    EXPECT_EQ(persisted.error(), "settings not saved: " + saved.error());
     EXPECT_EQ(state.settings.get(), changed);
     EXPECT_EQ(read_bytes(path_), old_text);
   }
 
   // A stray temporary file does not stand in the way of the next save.
-  persist_settings(app);
+  EXPECT_TRUE(persist_settings(app));
   EXPECT_EQ(load_settings(path_), changed);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "settings.json.tmp"));
 }
@@ -281,10 +284,10 @@ TEST(PersistSettings, SavesOneAtATimeAndTheLastRecordAppliedStays) {
   OverlapProbe probe;
   ScopedFileOps in_use(probe);
 
-  std::thread earlier([&] { persist_settings(app); });
+  std::thread earlier([&] { EXPECT_TRUE(persist_settings(app)); });
   probe.wait_for_first_save();
   state.settings.set(last);
-  std::thread later([&] { persist_settings(app); });
+  std::thread later([&] { EXPECT_TRUE(persist_settings(app)); });
   earlier.join();
   later.join();
 

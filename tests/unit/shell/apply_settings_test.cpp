@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "settings/file_ops.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "test_app.h"
@@ -73,6 +74,39 @@ TEST_F(ApplySettings, FirstLocaleFailureIsTheErrorAndTheRecordStaysSaved) {
   ASSERT_FALSE(view);
   EXPECT_EQ(view.error(), "cannot create window companion");
   EXPECT_EQ(t.state->settings.get().locale, "en");
+}
+
+// What a folder in the place of the settings file does: every rename onto
+// it fails. Nothing reaches the disk.
+class RenameRefused : public FileOps {
+ public:
+  Status write_file_synced(const std::filesystem::path&, std::string_view) override { return {}; }
+  Status rename_file(const std::filesystem::path& from, const std::filesystem::path&) override {
+    return std::unexpected("rename " + from.string() + ": Is a directory");
+  }
+};
+
+// The page is told the change was not kept, yet the change takes effect
+// like any other: the record, the windows and the tray follow it.
+TEST_F(ApplySettings, FailedSaveIsTheErrorAndTheChangeStillApplies) {
+  running(with_locale("ja"));
+  RenameRefused refused;
+  ScopedFileOps in_use(refused);
+  Settings next = with_locale("ko");
+  next.opacity = 0.5;
+  next.always_on_top = false;
+
+  ::testing::internal::CaptureStderr();
+  auto view = apply_settings(t.app, next);
+  ::testing::internal::GetCapturedStderr();
+
+  ASSERT_FALSE(view);
+  EXPECT_EQ(view.error(),
+            "settings not saved: rename /tmp/quib-test/settings.json.tmp: Is a directory");
+  EXPECT_EQ(t.state->settings.get(), next);
+  EXPECT_EQ(count("navigate companion"), 1u);
+  EXPECT_FALSE(shell.window("companion")->always_on_top);
+  EXPECT_EQ(shell.tray_labels["quit"], "종료");
 }
 
 // Two first-locale changes at once: the second one looked before the first

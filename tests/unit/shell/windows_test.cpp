@@ -127,7 +127,8 @@ TEST_F(Windows, CloseRequestHidesInsteadOfClosing) {
 TEST_F(Windows, NavigationHandlerOpensTheBrowserForOtherPages) {
   open_both();
   auto& on_navigation = shell.window("companion")->options.on_navigation;
-  auto navigate = [&](const std::string& url) { return on_navigation({url, true}); };
+  std::uint64_t clicks = 0;
+  auto navigate = [&](const std::string& url) { return on_navigation({url, true, ++clicks}); };
   std::string site(config::kSiteOrigin);
   EXPECT_EQ(navigate(site + "/ko/companion"), platform::NavigationDecision::Load);
   EXPECT_EQ(navigate(site + "/news/"), platform::NavigationDecision::Refuse);
@@ -162,9 +163,9 @@ TEST_F(Windows, SettingsWindowLoadsOnlyItsOwnPage) {
 TEST_F(Windows, NewWindowRequestsOpenWebAndMailOnly) {
   open_both();
   auto& new_window = shell.window("companion")->options.on_new_window;
-  new_window("https://example.org/a b");
-  new_window("tel:+1");
-  new_window("mailto:a@example.org");
+  new_window({"https://example.org/a b", true, 1});
+  new_window({"tel:+1", true, 2});
+  new_window({"mailto:a@example.org", true, 3});
   EXPECT_EQ(shell.opened_urls,
             (std::vector<std::string>{"https://example.org/a%20b", "mailto:a@example.org"}));
 }
@@ -173,12 +174,32 @@ TEST_F(Windows, DownloadsTheUserClickedGoToTheBrowser) {
   open_both();
   auto& on_download = shell.window("companion")->options.on_download;
   std::string site(config::kSiteOrigin);
-  on_download({site + "/cdn-cgi/report.pdf", true});
-  on_download({"data:application/octet-stream,x", true});
+  on_download({site + "/cdn-cgi/report.pdf", true, 1});
+  on_download({"data:application/octet-stream,x", true, 2});
   // Started by a page script: refused, nothing opens.
-  on_download({site + "/cdn-cgi/other.zip", false});
-  on_download({"https://example.org/tool.exe", false});
+  on_download({site + "/cdn-cgi/other.zip", false, 3});
+  on_download({"https://example.org/tool.exe", false, 4});
   EXPECT_EQ(shell.opened_urls, std::vector<std::string>{site + "/cdn-cgi/report.pdf"});
+}
+
+// One click that calls window.open fifty times, or hands out fifty link
+// clicks, opens the browser once; so does a request the engine counts as
+// the user's with no click or key press behind it. Every way out of the page
+// shares the gate.
+TEST_F(Windows, OneGestureOpensTheBrowserOnce) {
+  open_both();
+  auto& options = shell.window("companion")->options;
+  std::string site(config::kSiteOrigin);
+  options.on_new_window({"https://example.org/no-gesture", true, 0});
+  for (int i = 0; i < 50; ++i) options.on_new_window({"https://example.org/popup", true, 1});
+  options.on_navigation({site + "/news/", true, 1});
+  options.on_download({site + "/cdn-cgi/report.pdf", true, 1});
+  EXPECT_EQ(shell.opened_urls, std::vector<std::string>{"https://example.org/popup"});
+
+  options.on_navigation({site + "/news/", true, 2});
+  options.on_new_window({"https://example.org/popup", true, 2});
+  EXPECT_EQ(shell.opened_urls,
+            (std::vector<std::string>{"https://example.org/popup", site + "/news/"}));
 }
 
 TEST_F(Windows, PageLoadAppliesTheCurrentOpacity) {
