@@ -24,6 +24,7 @@ import {
   startSessionBus,
   startWindowManager,
   startXvfb,
+  waitForCompositing,
   xdotool,
 } from './lib/desktop.mjs';
 import { Child, runChecked, waitFor, withTimeout } from './lib/processes.mjs';
@@ -64,10 +65,15 @@ function passedThrough() {
 
 /**
  * Starts the private desktop of one test file.
- * @param {{name?: string, windowManager?: boolean, compositor?: boolean,
+ * @param {{name?: string, windowManager?: boolean | string, compositor?: boolean,
  *          notifications?: boolean, watcher?: boolean, systemTray?: boolean,
+ *          portal?: {shortcuts?: boolean, triggers?: Record<string, string>},
  *          fixtures?: string}} [options]
- *   windowManager: openbox (minimize, keep-above, Alt+F4 to close)
+ *   windowManager: openbox (minimize, keep-above, Alt+F4 to close), or the
+ *     name of another one: "xfwm4", "kwin_x11" or "mutter" (these composite
+ *     the screen themselves; the session waits until they do)
+ *   portal: the fake desktop portal, with the GlobalShortcuts interface
+ *     unless `shortcuts` is false; `triggers` binds ids to other keys
  *   compositor: xcompmgr (translucency shows in screenshots)
  *   notifications: the fake notification server (default on)
  *   watcher: the fake StatusNotifierWatcher, so the tray registers over D-Bus
@@ -130,7 +136,9 @@ export class Session {
     await xdotool(this.env, ['key', 'shift']);
 
     if (this.options.windowManager) {
-      this.children.push(await startWindowManager(this.env, this.log('openbox.log')));
+      const manager = this.options.windowManager === true ? 'openbox' : this.options.windowManager;
+      this.children.push(await startWindowManager(this.env, this.log(`${manager}.log`), manager));
+      if (manager !== 'openbox') await waitForCompositing(this.env);
     }
     if (this.options.compositor) {
       this.children.push(await startCompositor(this.env, this.log('xcompmgr.log')));
@@ -140,6 +148,12 @@ export class Session {
     this.watcherLog = path.join(this.dir, 'watcher.jsonl');
     if (this.options.watcher) await this.startWatcher();
     if (this.options.systemTray) await this.startSystemTray();
+    this.portalLog = path.join(this.dir, 'portal.jsonl');
+    if (this.options.portal) {
+      const { shortcuts = true, triggers = {} } = this.options.portal;
+      const args = [...(shortcuts ? [] : ['--no-shortcuts']), ...Object.entries(triggers).map(([id, keys]) => `${id}=${keys}`)];
+      this.children.push(await this.startFake('fake-portal.py', this.portalLog, args));
+    }
     await this.startSite();
   }
 
@@ -271,6 +285,17 @@ export class Session {
   /** Notification server entries since `offset`: {app_name, summary, body, icon, actions, hints, id, t}. */
   notifications(offset = 0) {
     return readJsonLines(this.notificationLog, offset);
+  }
+
+  /** Calls made to the fake portal (session option `portal`): {call, session, shortcuts?, t}. */
+  portalCalls() {
+    return readJsonLines(this.portalLog);
+  }
+
+  /** Presses a shortcut bound through the fake portal, as the desktop reports a press. */
+  portalPress(id) {
+    return runChecked('gdbus', ['call', '--session', '--dest', 'org.freedesktop.portal.Desktop',
+      '--object-path', '/org/freedesktop/portal/desktop', '--method', 'app.quib.e2e.FakePortal.Press', id], { env: this.env });
   }
 
   /** Tray item registrations seen by the fake watcher: {service, sender, t, refused?}. */

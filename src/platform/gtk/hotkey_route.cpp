@@ -51,8 +51,8 @@ std::optional<std::string> hotkey_limit(HotkeyRoute route, const std::string& de
     case HotkeyRoute::Portal:
       return std::nullopt;
     case HotkeyRoute::KeyGrabsX11Focus:
-      return "works only while a window of an X11 program has focus (this Wayland desktop offers "
-             "no global shortcuts portal); " +
+      return "the keys reach the program only while a window of an X11 program has focus (this "
+             "Wayland desktop offers no global shortcuts portal); " +
              way_out(desktop);
     case HotkeyRoute::Unavailable:
       return "global shortcuts are not supported here: a Wayland program with no global "

@@ -44,7 +44,7 @@ void Hotkeys::grab(const std::vector<Shortcut>& shortcuts, HotkeyRoute route,
     }
     outcomes.push_back(std::move(outcome));
   }
-  if (limit) notice_("the hotkeys " + *limit);
+  if (limit) notice_("hotkeys: " + *limit);
   done(std::move(outcomes));
 }
 

@@ -57,18 +57,42 @@ export async function startSessionBus(dir, logFile) {
   return { child, address: child.output.match(/^(unix:\S+)$/m)[1] };
 }
 
-/** Starts openbox and waits until it manages the screen. */
-export async function startWindowManager(env, logFile) {
-  const child = new Child('openbox', ['--sm-disable'], { env, logFile });
+/**
+ * The window managers a session can run, each with its own compositing
+ * where it has one (openbox has none: see `startCompositor`).
+ */
+export const WINDOW_MANAGERS = {
+  openbox: { command: 'openbox', args: ['--sm-disable'] },
+  xfwm4: { command: 'xfwm4', args: ['--compositor=on', '--sm-client-disable'] },
+  kwin_x11: { command: 'kwin_x11', args: ['--replace'] },
+  mutter: { command: 'mutter', args: ['--x11', '--replace', '--sm-disable'] },
+};
+
+/** Starts a window manager (default openbox) and waits until it manages the screen. */
+export async function startWindowManager(env, logFile, name = 'openbox') {
+  const manager = WINDOW_MANAGERS[name];
+  if (!manager) throw new Error(`unknown window manager ${name}`);
+  const child = new Child(manager.command, manager.args, { env, logFile });
   await waitFor(
     async () => {
-      if (!child.running) throw new Error(`openbox ended: ${child.output}`);
+      if (!child.running) throw new Error(`${name} ended: ${child.output}`);
       const out = await runChecked('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env });
       return out.includes('window id');
     },
-    { timeout: 10_000, message: 'openbox to manage the screen' },
+    { timeout: 30_000, message: `${name} to manage the screen` },
   );
   return child;
+}
+
+/** Waits until the screen is composited (GTK's own test for translucency). */
+export async function waitForCompositing(env, { timeout = 20_000 } = {}) {
+  await waitFor(
+    async () => {
+      const { code } = await run('/usr/bin/python3', ['-c', COMPOSITED_PROBE], { env });
+      return code === 0;
+    },
+    { timeout, interval: 200, message: 'the screen to be composited' },
+  );
 }
 
 /** Starts xcompmgr, so that translucent windows show what lies below them. */

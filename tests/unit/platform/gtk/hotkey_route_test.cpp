@@ -35,10 +35,12 @@ TEST(HotkeyRoute, SaysWhatCannotWorkAndTheWayOutOnThatDesktop) {
     const char* names;
   } cases[] = {
       {HotkeyRoute::KeyGrabsX11Focus, "KDE",
-       "works only while a window of an X11 program has focus",
+       "the keys reach the program only while a window of an X11 program has focus",
        "System Settings > Legacy X11 App Support"},
-      {HotkeyRoute::KeyGrabsX11Focus, "ubuntu:GNOME", "works only while", "GNOME on Xorg"},
-      {HotkeyRoute::KeyGrabsX11Focus, "sway", "works only while", "log in to an X11 session"},
+      {HotkeyRoute::KeyGrabsX11Focus, "ubuntu:GNOME", "the keys reach the program only while",
+       "GNOME on Xorg"},
+      {HotkeyRoute::KeyGrabsX11Focus, "sway", "the keys reach the program only while",
+       "log in to an X11 session"},
       {HotkeyRoute::Unavailable, "GNOME", "global shortcuts are not supported here",
        "DISPLAY set (XWayland)"},
       {HotkeyRoute::Unavailable, "KDE", "global shortcuts are not supported here",
