@@ -106,7 +106,10 @@ return { x: Math.round(card.left) + 6, y: Math.round(card.top) + 8 };`);
 
     const clickCentre = async () => {
       const now = await app.window('companion');
-      await session.click(now.x + now.width / 2, now.y + now.height / 2);
+      // No --sync: that waits for the pointer to move, and from the second
+      // click on it is there already.
+      await session.xdotool('mousemove', String(Math.round(now.x + now.width / 2)),
+        String(Math.round(now.y + now.height / 2)), 'click', '1');
     };
 
     await t.test('a click at the centre stays in the window while click-through is off', async () => {
