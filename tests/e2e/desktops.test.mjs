@@ -1,5 +1,6 @@
 // The program on the desktops people run, beside the openbox of the other
-// files: xfwm4 with its compositor, KWin and mutter on X11, each checked for
+// files: xfwm4 with its compositor, KWin and mutter on X11, and a KWin Wayland
+// session with the program under XWayland, each checked for
 // what a user of the companion window meets (drawn and translucent, kept
 // above a focused window, clicks passing through only while click-through is
 // on, both hotkeys from another program's window, the tray icon, a
@@ -52,16 +53,32 @@ async function stacking(session) {
   return (out.split('#')[1] ?? '').split(',').map((id) => Number.parseInt(id.trim(), 16));
 }
 
-for (const manager of ['xfwm4', 'kwin_x11', 'mutter']) {
+const ROWS = [
+  ...['xfwm4', 'kwin_x11', 'mutter'].map((manager) => ({
+    manager, command: WINDOW_MANAGERS[manager].command, session: { windowManager: manager },
+  })),
+  // No portal on the test's bus: the keys are grabbed in XWayland, which
+  // sees them while an X11 window has focus, and the program says so.
+  { manager: 'kwin_wayland', command: 'kwin_wayland', session: { wayland: 'kwin_wayland' }, env: { XDG_CURRENT_DESKTOP: 'KDE' } },
+];
+
+for (const { manager, command, session: kind, env } of ROWS) {
   test(`${manager}: drawn translucent and above a focused window, clicks through only when asked, hotkeys, tray, notice`, CASE, async (t) => {
-    const { command } = WINDOW_MANAGERS[manager];
     if (!(await installed(command))) {
       t.skip(`${command} is not installed here (scripts/install-deps.sh installs it)`);
       return;
     }
-    const session = await startSession({ name: `desktops-${manager}`, windowManager: manager, watcher: true });
+    let session;
+    try {
+      session = await startSession({ name: `desktops-${manager}`, watcher: true, ...kind });
+    } catch (error) {
+      // A sandbox may refuse what the compositor needs; the row cannot run.
+      if (!kind.wayland || !/not permitted|permission|failed to|cannot/i.test(error.message)) throw error;
+      t.skip(`${manager} cannot run here: ${error.message.split('\n')[0]}`);
+      return;
+    }
     t.after(() => session.close());
-    const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 } });
+    const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 }, env });
     const url = `${session.site.origin}/en/companion/?app=desktop`;
     await app.waitForWindow('companion', (w) => w.visible && w.url === url, { message: 'the companion window' });
     await app.waitForPage('companion', url);
@@ -144,6 +161,15 @@ return { x: Math.round(card.left) + 6, y: Math.round(card.top) + 8 };`);
       await pause(500);
       assert.equal(target.clicks().length, 1, 'a click reached the window below with click-through off');
     });
+
+    if (kind.wayland) {
+      await t.test('under XWayland: the hotkeys marked as reaching it only from X11 windows, with the way out', async () => {
+        assert.doesNotMatch(app.output, /runs as a Wayland client/);
+        const view = await app.invoke('get_settings');
+        assert.deepEqual(view.shortcuts.map((s) => s.ok), [false, false]);
+        assert.match(app.output, /hotkeys: the keys reach the program only while a window of an X11 program has focus.*Legacy X11 App Support/);
+      });
+    }
 
     await t.test('the tray icon and the click-through notice', async () => {
       await waitFor(async () => (await app.tray()).registered, { message: 'the tray icon to register' });

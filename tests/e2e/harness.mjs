@@ -19,7 +19,9 @@ import { fileURLToPath } from 'node:url';
 import { ControlClient, ControlError, invokeScript } from './lib/control-client.mjs';
 import { DemoSite, logOffset, readJsonLines } from './lib/demo-site-client.mjs';
 import {
+  kwinScreenshot,
   screenshot,
+  startKwinWayland,
   startCompositor,
   startSessionBus,
   startWindowManager,
@@ -72,6 +74,9 @@ function passedThrough() {
  *   windowManager: openbox (minimize, keep-above, Alt+F4 to close), or the
  *     name of another one: "xfwm4", "kwin_x11" or "mutter" (these composite
  *     the screen themselves; the session waits until they do)
+ *   wayland: "kwin_wayland": instead of Xvfb, a headless KWin Wayland
+ *     session whose XWayland display the program and the tools use
+ *     (WAYLAND_DISPLAY set, GDK_BACKEND not: the program picks the display)
  *   portal: the fake desktop portal, with the GlobalShortcuts interface
  *     unless `shortcuts` is false; `triggers` binds ids to other keys
  *   compositor: xcompmgr (translucency shows in screenshots)
@@ -113,21 +118,39 @@ export class Session {
     if (!fs.existsSync(path.join(CERT_DIR, 'cert.pem'))) {
       throw new Error(`no certificate in ${CERT_DIR} (run scripts/make-cert.sh ${CERT_DIR})`);
     }
-    const xvfb = await startXvfb(this.log('xvfb.log'));
-    this.children.push(xvfb.child);
-    const bus = await startSessionBus(this.dir, this.log('dbus.log'));
-    this.children.push(bus.child);
-    this.display = xvfb.display;
-    this.env = {
-      PATH: process.env.PATH,
-      LANG: 'C.UTF-8',
-      HOME: this.dir,
-      DISPLAY: this.display,
-      DBUS_SESSION_BUS_ADDRESS: bus.address,
-      NO_AT_BRIDGE: '1',
-      GDK_BACKEND: 'x11',
-      GSETTINGS_BACKEND: 'memory',
-    };
+    if (this.options.wayland) {
+      const bus = await startSessionBus(this.dir, this.log('dbus.log'));
+      this.children.push(bus.child);
+      const base = { PATH: process.env.PATH, LANG: 'C.UTF-8', HOME: this.dir, DBUS_SESSION_BUS_ADDRESS: bus.address };
+      const kwin = await startKwinWayland(this.dir, base, this.log('kwin_wayland.log'));
+      this.children.push(kwin.child);
+      this.kwinWayland = true;
+      this.display = kwin.display;
+      this.env = {
+        ...base,
+        DISPLAY: kwin.display,
+        WAYLAND_DISPLAY: kwin.waylandDisplay,
+        XDG_SESSION_TYPE: 'wayland',
+        NO_AT_BRIDGE: '1',
+        GSETTINGS_BACKEND: 'memory',
+      };
+    } else {
+      const xvfb = await startXvfb(this.log('xvfb.log'));
+      this.children.push(xvfb.child);
+      const bus = await startSessionBus(this.dir, this.log('dbus.log'));
+      this.children.push(bus.child);
+      this.display = xvfb.display;
+      this.env = {
+        PATH: process.env.PATH,
+        LANG: 'C.UTF-8',
+        HOME: this.dir,
+        DISPLAY: this.display,
+        DBUS_SESSION_BUS_ADDRESS: bus.address,
+        NO_AT_BRIDGE: '1',
+        GDK_BACKEND: 'x11',
+        GSETTINGS_BACKEND: 'memory',
+      };
+    }
 
     // The first key from xdotool's virtual keyboard switches the display's
     // keyboard over to it, and every GTK client then re-reads its keymap and
@@ -323,7 +346,10 @@ export class Session {
    * @returns {Promise<string>} the file
    */
   screenshot(name, rect) {
-    return screenshot(this.env, path.join(OUTPUT_DIR, `${safeName(name)}.png`), rect);
+    const file = path.join(OUTPUT_DIR, `${safeName(name)}.png`);
+    // XWayland's root window shows nothing: the compositor draws the screen.
+    if (this.kwinWayland) return kwinScreenshot(this.env, file, rect);
+    return screenshot(this.env, file, rect);
   }
 
   async close() {

@@ -95,6 +95,63 @@ export async function waitForCompositing(env, { timeout = 20_000 } = {}) {
   );
 }
 
+/**
+ * Starts a headless KWin Wayland session with XWayland. The installed
+ * kwin_wayland carries file capabilities, with which it will not start as
+ * root in a container; a copy of it (a copy has none) does, still named
+ * kwin_wayland. Resolves {child, display, waylandDisplay}: the XWayland
+ * display and the Wayland socket's full path.
+ */
+export async function startKwinWayland(dir, env, logFile) {
+  const bin = path.join(dir, 'kwin', 'kwin_wayland');
+  fs.mkdirSync(path.dirname(bin), { recursive: true });
+  fs.copyFileSync((await runChecked('sh', ['-c', 'command -v kwin_wayland'])).trim(), bin);
+  fs.chmodSync(bin, 0o755);
+  const runtime = path.join(dir, 'kwin-runtime');
+  fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const found = path.join(dir, 'kwin-session.env');
+  // KWin starts this once XWayland is up, with both displays set.
+  const report = path.join(dir, 'kwin-session.sh');
+  fs.writeFileSync(report, `#!/bin/sh\necho "$DISPLAY" > ${found}.part && mv ${found}.part ${found} && exec sleep 100000\n`, { mode: 0o755 });
+  const child = new Child(
+    bin,
+    ['--virtual', '--xwayland', '--socket', 'wayland-quib', '--width', '1280', '--height', '800',
+      '--exit-with-session', report],
+    {
+      env: {
+        ...env,
+        XDG_RUNTIME_DIR: runtime,
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1',
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS: '1',
+        QT_ACCESSIBILITY: '0',
+        NO_AT_BRIDGE: '1',
+      },
+      logFile,
+      // XWayland and the session's shell end with it.
+      group: true,
+    },
+  );
+  await waitFor(
+    () => {
+      if (!child.running) throw new Error(`kwin_wayland ended: ${child.output.slice(-400)}`);
+      return fs.existsSync(found);
+    },
+    { timeout: 30_000, interval: 100, message: 'kwin_wayland to start XWayland' },
+  );
+  return { child, display: fs.readFileSync(found, 'utf8').trim(), waylandDisplay: path.join(runtime, 'wayland-quib') };
+}
+
+/** Saves the screen of a KWin Wayland session (its ScreenShot2 interface) as a PNG. */
+export async function kwinScreenshot(env, file, rect = { x: 0, y: 0, width: 1280, height: 800 }) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const raw = `${file}.ppm`;
+  await runChecked('/usr/bin/python3', [path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'kwin-screenshot.py'),
+    raw, String(rect.x), String(rect.y), String(rect.width), String(rect.height)], { env, timeout: 30_000 });
+  await runChecked('convert', [raw, file]);
+  fs.rmSync(raw, { force: true });
+  return file;
+}
+
 /** Starts xcompmgr, so that translucent windows show what lies below them. */
 export async function startCompositor(env, logFile) {
   const child = new Child('xcompmgr', [], { env, logFile });
