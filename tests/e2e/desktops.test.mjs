@@ -236,3 +236,30 @@ test('a Wayland desktop whose portal has no shortcuts: the plain failure, the wa
   await session.key('ctrl+shift+l');
   await app.waitForWindow('companion', (w) => w.ignoreCursor, { message: 'Ctrl+Shift+L through the X11 grab' });
 });
+
+test('kwin_wayland without an X display: the program runs as a Wayland client and says what cannot work', CASE, async (t) => {
+  if (!(await installed('kwin_wayland'))) {
+    t.skip('kwin_wayland is not installed here (scripts/install-deps.sh installs it)');
+    return;
+  }
+  let session;
+  try {
+    session = await startSession({ name: 'desktops-kwin_wayland-native', wayland: 'kwin_wayland' });
+  } catch (error) {
+    if (!/not permitted|permission|failed to|cannot/i.test(error.message)) throw error;
+    t.skip(`kwin_wayland cannot run here: ${error.message.split('\n')[0]}`);
+    return;
+  }
+  t.after(() => session.close());
+  const app = await session.launch(t, { settings: { locale: 'en' }, env: { DISPLAY: '', XDG_CURRENT_DESKTOP: 'KDE' } });
+  await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window' });
+  assert.match(app.output, /^Quib Companion runs as a Wayland client \(no X display is set\): the window cannot be kept above others/m);
+  const view = await waitFor(async () => {
+    const current = await app.invoke('get_settings');
+    return current.shortcuts.every((s) => !s.ok) && current;
+  }, { message: 'both shortcuts reported not ok' });
+  assert.equal(view.shortcuts.length, 2);
+  assert.match(app.output, /^Quib Companion: hotkeys: global shortcuts are not supported here: .*DISPLAY set \(XWayland\).*Legacy X11 App Support/m);
+  const screen = await session.screenshot('desktops-kwin_wayland-native');
+  assert.ok(screen);
+});
