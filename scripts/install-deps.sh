@@ -13,7 +13,7 @@ packages=(
   openssl minisign
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick dbus dbus-x11 python3 python3-gi
   trayer gir1.2-keybinder-3.0 python3-xlib locales
-  xfwm4 kwin-x11 mutter libglib2.0-bin
+  xfwm4 kwin-x11 kwin-wayland xwayland mutter libglib2.0-bin
   chromium fonts-noto-cjk
   desktop-file-utils appstream
 )

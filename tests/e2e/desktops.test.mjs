@@ -53,6 +53,25 @@ async function stacking(session) {
   return (out.split('#')[1] ?? '').split(',').map((id) => Number.parseInt(id.trim(), 16));
 }
 
+/**
+ * Starts the session of a row, or skips the case with the reason when its
+ * desktop is not installed or (a Wayland compositor) cannot run here.
+ */
+async function sessionOrSkip(t, command, options) {
+  if (!(await installed(command))) {
+    t.skip(`${command} is not installed here (scripts/install-deps.sh installs it)`);
+    return null;
+  }
+  try {
+    return await startSession(options);
+  } catch (error) {
+    // A sandbox may refuse what the compositor needs.
+    if (!options.wayland || !/not permitted|permission|failed to|cannot/i.test(error.message)) throw error;
+    t.skip(`${command} cannot run here: ${error.message.split('\n')[0]}`);
+    return null;
+  }
+}
+
 const ROWS = [
   ...['xfwm4', 'kwin_x11', 'mutter'].map((manager) => ({
     manager, command: WINDOW_MANAGERS[manager].command, session: { windowManager: manager },
@@ -64,19 +83,8 @@ const ROWS = [
 
 for (const { manager, command, session: kind, env } of ROWS) {
   test(`${manager}: drawn translucent and above a focused window, clicks through only when asked, hotkeys, tray, notice`, CASE, async (t) => {
-    if (!(await installed(command))) {
-      t.skip(`${command} is not installed here (scripts/install-deps.sh installs it)`);
-      return;
-    }
-    let session;
-    try {
-      session = await startSession({ name: `desktops-${manager}`, watcher: true, ...kind });
-    } catch (error) {
-      // A sandbox may refuse what the compositor needs; the row cannot run.
-      if (!kind.wayland || !/not permitted|permission|failed to|cannot/i.test(error.message)) throw error;
-      t.skip(`${manager} cannot run here: ${error.message.split('\n')[0]}`);
-      return;
-    }
+    const session = await sessionOrSkip(t, command, { name: `desktops-${manager}`, watcher: true, ...kind });
+    if (!session) return;
     t.after(() => session.close());
     const app = await session.launch(t, { settings: { locale: 'en', opacity: 0.5 }, env });
     const url = `${session.site.origin}/en/companion/?app=desktop`;
@@ -238,18 +246,8 @@ test('a Wayland desktop whose portal has no shortcuts: the plain failure, the wa
 });
 
 test('kwin_wayland without an X display: the program runs as a Wayland client and says what cannot work', CASE, async (t) => {
-  if (!(await installed('kwin_wayland'))) {
-    t.skip('kwin_wayland is not installed here (scripts/install-deps.sh installs it)');
-    return;
-  }
-  let session;
-  try {
-    session = await startSession({ name: 'desktops-kwin_wayland-native', wayland: 'kwin_wayland' });
-  } catch (error) {
-    if (!/not permitted|permission|failed to|cannot/i.test(error.message)) throw error;
-    t.skip(`kwin_wayland cannot run here: ${error.message.split('\n')[0]}`);
-    return;
-  }
+  const session = await sessionOrSkip(t, 'kwin_wayland', { name: 'desktops-kwin_wayland-native', wayland: 'kwin_wayland' });
+  if (!session) return;
   t.after(() => session.close());
   const app = await session.launch(t, { settings: { locale: 'en' }, env: { DISPLAY: '', XDG_CURRENT_DESKTOP: 'KDE' } });
   await app.waitForWindow('companion', (w) => w.visible, { message: 'the companion window' });
