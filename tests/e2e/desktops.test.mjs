@@ -164,6 +164,11 @@ return { x: Math.round(card.left) + 6, y: Math.round(card.top) + 8 };`);
       await session.screenshot(`desktops-${manager}-click-through`);
       await session.key('ctrl+shift+l');
       await app.waitForWindow('companion', (w) => !w.ignoreCursor, { message: 'Ctrl+Shift+L to turn it off' });
+      // And back where it was once it has its frame again.
+      await waitFor(async () => {
+        const now = await app.window('companion');
+        return ['x', 'y', 'width', 'height'].every((key) => Math.abs(now[key] - before[key]) <= 2);
+      }, { message: `the window back at ${before.x},${before.y} ${before.width}x${before.height} with click-through off` });
       await pause(300);
       await clickCentre();
       await pause(500);
@@ -184,6 +189,20 @@ return { x: Math.round(card.left) + 6, y: Math.round(card.top) + 8 };`);
       const notices = app.notifications().filter((n) => n.summary === 'Click-through is on');
       assert.equal(notices.length, 1);
       assert.equal(notices[0].body, 'Press Ctrl+Shift+L to click the window again.');
+    });
+
+    await t.test('quit with click-through on: the next start puts the window where it was', async () => {
+      await session.key('ctrl+shift+l');
+      await app.waitForWindow('companion', (w) => w.ignoreCursor, { message: 'click-through on' });
+      const before = await app.window('companion');
+      await app.trayChoose('Quit');
+      assert.deepEqual(await app.waitExit(), { code: 0, signal: null });
+      const again = await session.launch(t, { reuseHomeOf: app, env });
+      const after = await again.waitForWindow('companion', (w) => w.visible, { message: 'the companion window again' });
+      await waitFor(async () => {
+        const now = await again.window('companion');
+        return Math.abs(now.x - before.x) <= 2 && Math.abs(now.y - before.y) <= 2;
+      }, { message: `the window back at ${before.x},${before.y} (it came at ${after.x},${after.y})` });
     });
   });
 }

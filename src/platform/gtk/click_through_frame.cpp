@@ -1,10 +1,42 @@
 #include "platform/gtk/click_through_frame.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 #include <array>
 
 namespace quib::platform::gtk {
+namespace {
+
+struct FrameExtents {
+  long left = 0;
+  long top = 0;
+};
+
+// The frame's visible borders, as the window manager announces them; the
+// frame window itself may be larger (mutter's invisible resize borders).
+FrameExtents frame_extents(GdkWindow* surface) {
+  Display* display = GDK_WINDOW_XDISPLAY(surface);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  FrameExtents extents;
+  int status = XGetWindowProperty(display, GDK_WINDOW_XID(surface),
+                                  XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                                  XA_CARDINAL, &type, &format, &count, &after, &data);
+  if (status == Success && data != nullptr && format == 32 && count == 4) {
+    // Format 32 properties come as longs: left, right, top, bottom.
+    const auto* values = reinterpret_cast<const long*>(data);
+    extents.left = values[0];
+    extents.top = values[2];
+  }
+  if (data != nullptr) XFree(data);
+  return extents;
+}
+
+}  // namespace
 
 bool frames_catch_clicks(std::string_view window_manager) {
   // Names as the window managers set them on their check window.
@@ -40,10 +72,9 @@ void ClickThroughFrame::update(GtkWidget* window, bool passing, bool decorated) 
     gtk_window_get_size(toplevel, &width, &height);
   }
   if (passing && mapped) {
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(surface, &frame);
-    frame_left_ = x - frame.x;
-    frame_top_ = y - frame.y;
+    const FrameExtents extents = frame_extents(surface);
+    frame_left_ = static_cast<int>(extents.left);
+    frame_top_ = static_cast<int>(extents.top);
   }
   gtk_window_set_decorated(toplevel, !passing);
   dropped_ = passing;
