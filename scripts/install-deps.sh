@@ -35,6 +35,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xdotool x11-utils xcompmgr python3 python3-gi
   trayer gir1.2-keybinder-3.0 python3-xlib locales
+  xfwm4 kwin-x11 kwin-wayland xwayland mutter libglib2.0-bin
   chromium
   desktop-file-utils appstream
 )

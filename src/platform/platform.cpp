@@ -158,9 +158,10 @@ void Platform::set_shortcut_handler(ShortcutHandler handler) {
   set_shortcut_handler_impl(std::move(handler));
 }
 
-Status Platform::register_shortcut(const Shortcut& shortcut) {
+Status Platform::register_shortcuts(std::vector<Shortcut> shortcuts, ShortcutsRegistered done) {
   if (!is_main_thread()) return main_thread_only();
-  return register_shortcut_impl(shortcut);
+  register_shortcuts_impl(std::move(shortcuts), std::move(done));
+  return {};
 }
 
 Status Platform::show_notification(const std::string& title, const std::string& body) {

@@ -180,10 +180,20 @@ struct Shortcut {
   char key = 0;    // physical letter key, upper case: 'M'
   bool ctrl = false;
   bool shift = false;
+  // What it does, for a desktop that lists the shortcuts it was given.
+  std::string description;
 };
 
 enum class KeyState { Pressed, Released };
 using ShortcutHandler = std::function<void(const std::string& id, KeyState)>;
+
+// How the desktop took one global shortcut.
+struct ShortcutOutcome {
+  std::string id;
+  std::optional<std::string> error;  // the service's error text when it did not take it
+  std::string trigger;               // the keys it bound, in its words, when it says so
+};
+using ShortcutsRegistered = std::function<void(std::vector<ShortcutOutcome>)>;
 
 // ----- Application ------------------------------------------------------------
 
@@ -259,7 +269,11 @@ class Platform {
 
   // --- global shortcuts
   void set_shortcut_handler(ShortcutHandler handler);  // before run
-  Status register_shortcut(const Shortcut& shortcut);  // main thread
+  // Registers the shortcuts together (a desktop may ask its user about all
+  // of them at once). `done` gets one outcome per shortcut, in order, on the
+  // main thread: before this returns where the answer is at hand (X11 key
+  // grabs), later where the desktop answers over D-Bus. Main thread.
+  Status register_shortcuts(std::vector<Shortcut> shortcuts, ShortcutsRegistered done);
 
   // --- desktop notifications: returns once the request is handed over;
   // never blocks for long. Any thread.
@@ -320,7 +334,8 @@ class Platform {
   virtual Status set_tray_item_checked_impl(const std::string& item_id, bool checked) = 0;
 
   virtual void set_shortcut_handler_impl(ShortcutHandler handler) = 0;
-  virtual Status register_shortcut_impl(const Shortcut& shortcut) = 0;  // main thread
+  virtual void register_shortcuts_impl(std::vector<Shortcut> shortcuts,
+                                       ShortcutsRegistered done) = 0;  // main thread
 
   virtual Status show_notification_impl(const std::string& title, const std::string& body) = 0;
   virtual Status open_url_impl(const std::string& url) = 0;

@@ -70,7 +70,7 @@ const std::vector<Action>& actions() {
   static const std::vector<Action> kActions = {
       {.item_id = "show",
        .separator_after = true,
-       .shortcut = Shortcut{"toggle", 'M', true, true},
+       .shortcut = Shortcut{"toggle", 'M', true, true, "Show or hide the companion window"},
        .run = toggle_companion},
       {.item_id = "top",
        .kind = TrayItemKind::Check,
@@ -79,7 +79,8 @@ const std::vector<Action>& actions() {
       {.item_id = "click",
        .kind = TrayItemKind::Check,
        .separator_after = true,
-       .shortcut = Shortcut{"clickThrough", 'L', true, true},
+       .shortcut = Shortcut{"clickThrough", 'L', true, true,
+                            "Let clicks pass through the companion window, or not"},
        .run = toggle_click_through,
        .checked = click_through},
       {.item_id = "settings", .run = show_settings_window},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct AppState {
   Guarded<std::optional<std::string>> locale_hint;
   Guarded<NotifierState> notifier;
   Guarded<std::vector<std::string>> shortcut_failures;
+  // Shortcut id to the keys the desktop says it bound, where it says so.
+  Guarded<std::map<std::string, std::string>> shortcut_triggers;
   Guarded<std::optional<AvailableUpdate>> available_update;
   Guarded<std::optional<TrayHandles>> tray_handles;
   Guarded<bool> click_through{false};

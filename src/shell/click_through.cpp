@@ -1,5 +1,7 @@
 #include "shell/click_through.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "base/result.h"
@@ -15,13 +17,28 @@
 namespace quib {
 
 void register_shortcuts(App& app) {
-  std::vector<std::string> failures;
-  for (const auto& shortcut : global_shortcuts()) {
-    if (auto registered = app.shell.register_shortcut(shortcut); !registered) {
-      failures.push_back(shortcut.id + ": " + registered.error());
+  // A desktop that answers later (through its portal, perhaps after asking
+  // the user) changes what the settings panel shows: it is told then.
+  auto registering = std::make_shared<bool>(true);
+  auto recorded = [&app, registering](std::vector<platform::ShortcutOutcome> outcomes) {
+    std::vector<std::string> failures;
+    std::map<std::string, std::string> triggers;
+    for (const auto& outcome : outcomes) {
+      if (outcome.error) failures.push_back(outcome.id + ": " + *outcome.error);
+      if (!outcome.error && !outcome.trigger.empty()) triggers[outcome.id] = outcome.trigger;
     }
+    app.state.shortcut_failures.set(std::move(failures));
+    app.state.shortcut_triggers.set(std::move(triggers));
+    if (!*registering) broadcast_settings(app);
+  };
+  if (auto asked = app.shell.register_shortcuts(global_shortcuts(), std::move(recorded)); !asked) {
+    std::vector<std::string> failures;
+    for (const auto& shortcut : global_shortcuts()) {
+      failures.push_back(shortcut.id + ": " + asked.error());
+    }
+    app.state.shortcut_failures.set(std::move(failures));
   }
-  app.state.shortcut_failures.set(std::move(failures));
+  *registering = false;
 }
 
 void on_shortcut(App& app, const std::string& id, platform::KeyState state) {

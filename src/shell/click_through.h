@@ -9,7 +9,9 @@
 namespace quib {
 
 // Main thread. Registers Ctrl+Shift+M ("toggle") and Ctrl+Shift+L
-// ("clickThrough"); failures are recorded in `shortcut_failures`.
+// ("clickThrough"); once the desktop has answered, failures are recorded in
+// `shortcut_failures` and the keys it says it bound in `shortcut_triggers`.
+// An answer that comes after the call (a desktop portal) is broadcast.
 void register_shortcuts(App& app);
 
 // The single handler of the global shortcut service (main thread).

@@ -1,5 +1,6 @@
 #include "shell/settings_view.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace quib {
 Json settings_view(App& app) {
   // One lock at a time, each only for its copy.
   const std::vector<std::string> failures = app.state.shortcut_failures.get();
+  const std::map<std::string, std::string> triggers = app.state.shortcut_triggers.get();
   const Settings settings = app.state.settings.get();
   const bool click_through = app.state.click_through.get();
   const bool autostart = starts_at_login(app);
@@ -29,7 +31,7 @@ Json settings_view(App& app) {
   view["clickThrough"] = click_through;
   view["version"] = std::string(config::kVersion);
   view["platform"] = std::string(config::kPlatformName);
-  view["shortcuts"] = shortcut_status(failures);
+  view["shortcuts"] = shortcut_status(failures, triggers);
   view["update"] = update ? Json(*update) : Json(nullptr);
   view["selfUpdate"] = updates_itself(app);
   view["autostart"] = autostart;

@@ -32,12 +32,15 @@ std::string keys_text(const platform::Shortcut& shortcut) {
   return std::string("Ctrl+Shift+") + shortcut.key;
 }
 
-Json shortcut_status(const std::vector<std::string>& failures) {
+Json shortcut_status(const std::vector<std::string>& failures,
+                     const std::map<std::string, std::string>& triggers) {
   auto entries = Json::array();
   for (const auto& shortcut : global_shortcuts()) {
     Json entry = Json::object();
     entry["id"] = shortcut.id;
-    entry["keys"] = keys_text(shortcut);
+    auto bound = triggers.find(shortcut.id);
+    entry["keys"] =
+        bound != triggers.end() && !bound->second.empty() ? bound->second : keys_text(shortcut);
     entry["ok"] = !registration_failed(failures, shortcut.id);
     entries.push_back(std::move(entry));
   }

@@ -1,6 +1,7 @@
 // The two global shortcuts and how their availability is reported.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ const std::vector<platform::Shortcut>& global_shortcuts();
 std::string keys_text(const platform::Shortcut& shortcut);
 
 // One {id, keys, ok} entry per shortcut; `ok` is false when a failure text
-// begins with the shortcut's id and a colon.
-Json shortcut_status(const std::vector<std::string>& failures);
+// begins with the shortcut's id and a colon. `keys` is what the desktop says
+// it bound, where that differs from the keys asked for.
+Json shortcut_status(const std::vector<std::string>& failures,
+                     const std::map<std::string, std::string>& triggers = {});
 
 }  // namespace quib

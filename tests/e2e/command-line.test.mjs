@@ -70,8 +70,11 @@ for (const { args, err } of [
 }
 
 for (const { name, env, err } of [
-  { name: 'no DISPLAY', env: {}, err: /^Quib Companion needs a graphical desktop session: no display is set/ },
+  { name: 'no DISPLAY', env: {}, err: /^Quib Companion needs a graphical desktop session: no display is set \(DISPLAY or WAYLAND_DISPLAY\)$/m },
   { name: 'a display nobody serves', env: { DISPLAY: ':87' }, err: /^Quib Companion cannot open the display ":87"/ },
+  { name: 'a Wayland display nobody serves', env: { WAYLAND_DISPLAY: 'wayland-nobody' }, err: /^Quib Companion cannot open the display "wayland-nobody"/ },
+  // In a Wayland session the X display is tried, and named.
+  { name: 'both, nobody serving either', env: { WAYLAND_DISPLAY: 'wayland-nobody', DISPLAY: ':87' }, err: /^Quib Companion cannot open the display ":87"/ },
 ]) {
   test(`with ${name} the program says so in one line and exits 1`, CASE, async () => {
     const result = await run(QUIB_BIN, [], { env: bareEnv(env), timeout: 30_000 });

@@ -11,12 +11,13 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 
 def serve(bus_name, object_path, interface_xml, on_call, on_get=None):
-    """Serves the object's first interface under `bus_name`; prints "ready"
-    once the name is owned. Returns the exit status."""
+    """Serves the object's interfaces under `bus_name`; prints "ready" once
+    the name is owned. Returns the exit status."""
     loop = GLib.MainLoop()
     node = Gio.DBusNodeInfo.new_for_xml(interface_xml)
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    connection.register_object(object_path, node.interfaces[0], on_call, on_get, None)
+    for interface in node.interfaces:
+        connection.register_object(object_path, interface, on_call, on_get, None)
 
     def on_acquired(*_):
         print("ready", flush=True)

@@ -19,11 +19,14 @@ import { fileURLToPath } from 'node:url';
 import { ControlClient, ControlError, invokeScript } from './lib/control-client.mjs';
 import { DemoSite, logOffset, readJsonLines } from './lib/demo-site-client.mjs';
 import {
+  kwinScreenshot,
   screenshot,
+  startKwinWayland,
   startCompositor,
   startSessionBus,
   startWindowManager,
   startXvfb,
+  waitForCompositing,
   xdotool,
 } from './lib/desktop.mjs';
 import { Child, runChecked, waitFor, withTimeout } from './lib/processes.mjs';
@@ -64,10 +67,18 @@ function passedThrough() {
 
 /**
  * Starts the private desktop of one test file.
- * @param {{name?: string, windowManager?: boolean, compositor?: boolean,
+ * @param {{name?: string, windowManager?: boolean | string, compositor?: boolean,
  *          notifications?: boolean, watcher?: boolean, systemTray?: boolean,
+ *          portal?: {shortcuts?: boolean, triggers?: Record<string, string>},
  *          fixtures?: string}} [options]
- *   windowManager: openbox (minimize, keep-above, Alt+F4 to close)
+ *   windowManager: openbox (minimize, keep-above, Alt+F4 to close), or the
+ *     name of another one: "xfwm4", "kwin_x11" or "mutter" (these composite
+ *     the screen themselves; the session waits until they do)
+ *   wayland: "kwin_wayland": instead of Xvfb, a headless KWin Wayland
+ *     session whose XWayland display the program and the tools use
+ *     (WAYLAND_DISPLAY set, GDK_BACKEND not: the program picks the display)
+ *   portal: the fake desktop portal, with the GlobalShortcuts interface
+ *     unless `shortcuts` is false; `triggers` binds ids to other keys
  *   compositor: xcompmgr (translucency shows in screenshots)
  *   notifications: the fake notification server (default on)
  *   watcher: the fake StatusNotifierWatcher, so the tray registers over D-Bus
@@ -107,21 +118,39 @@ export class Session {
     if (!fs.existsSync(path.join(CERT_DIR, 'cert.pem'))) {
       throw new Error(`no certificate in ${CERT_DIR} (run scripts/make-cert.sh ${CERT_DIR})`);
     }
-    const xvfb = await startXvfb(this.log('xvfb.log'));
-    this.children.push(xvfb.child);
-    const bus = await startSessionBus(this.dir, this.log('dbus.log'));
-    this.children.push(bus.child);
-    this.display = xvfb.display;
-    this.env = {
-      PATH: process.env.PATH,
-      LANG: 'C.UTF-8',
-      HOME: this.dir,
-      DISPLAY: this.display,
-      DBUS_SESSION_BUS_ADDRESS: bus.address,
-      NO_AT_BRIDGE: '1',
-      GDK_BACKEND: 'x11',
-      GSETTINGS_BACKEND: 'memory',
-    };
+    if (this.options.wayland) {
+      const bus = await startSessionBus(this.dir, this.log('dbus.log'));
+      this.children.push(bus.child);
+      const base = { PATH: process.env.PATH, LANG: 'C.UTF-8', HOME: this.dir, DBUS_SESSION_BUS_ADDRESS: bus.address };
+      const kwin = await startKwinWayland(this.dir, base, this.log('kwin_wayland.log'));
+      this.children.push(kwin.child);
+      this.kwinWayland = true;
+      this.display = kwin.display;
+      this.env = {
+        ...base,
+        DISPLAY: kwin.display,
+        WAYLAND_DISPLAY: kwin.waylandDisplay,
+        XDG_SESSION_TYPE: 'wayland',
+        NO_AT_BRIDGE: '1',
+        GSETTINGS_BACKEND: 'memory',
+      };
+    } else {
+      const xvfb = await startXvfb(this.log('xvfb.log'));
+      this.children.push(xvfb.child);
+      const bus = await startSessionBus(this.dir, this.log('dbus.log'));
+      this.children.push(bus.child);
+      this.display = xvfb.display;
+      this.env = {
+        PATH: process.env.PATH,
+        LANG: 'C.UTF-8',
+        HOME: this.dir,
+        DISPLAY: this.display,
+        DBUS_SESSION_BUS_ADDRESS: bus.address,
+        NO_AT_BRIDGE: '1',
+        GDK_BACKEND: 'x11',
+        GSETTINGS_BACKEND: 'memory',
+      };
+    }
 
     // The first key from xdotool's virtual keyboard switches the display's
     // keyboard over to it, and every GTK client then re-reads its keymap and
@@ -130,7 +159,9 @@ export class Session {
     await xdotool(this.env, ['key', 'shift']);
 
     if (this.options.windowManager) {
-      this.children.push(await startWindowManager(this.env, this.log('openbox.log')));
+      const manager = this.options.windowManager === true ? 'openbox' : this.options.windowManager;
+      this.children.push(await startWindowManager(this.env, this.log(`${manager}.log`), manager));
+      if (manager !== 'openbox') await waitForCompositing(this.env);
     }
     if (this.options.compositor) {
       this.children.push(await startCompositor(this.env, this.log('xcompmgr.log')));
@@ -140,6 +171,12 @@ export class Session {
     this.watcherLog = path.join(this.dir, 'watcher.jsonl');
     if (this.options.watcher) await this.startWatcher();
     if (this.options.systemTray) await this.startSystemTray();
+    this.portalLog = path.join(this.dir, 'portal.jsonl');
+    if (this.options.portal) {
+      const { shortcuts = true, triggers = {} } = this.options.portal;
+      const args = [...(shortcuts ? [] : ['--no-shortcuts']), ...Object.entries(triggers).map(([id, keys]) => `${id}=${keys}`)];
+      this.children.push(await this.startFake('fake-portal.py', this.portalLog, args));
+    }
     await this.startSite();
   }
 
@@ -276,6 +313,17 @@ export class Session {
     return readJsonLines(this.notificationLog, offset);
   }
 
+  /** Calls made to the fake portal (session option `portal`): {call, session, shortcuts?, t}. */
+  portalCalls() {
+    return readJsonLines(this.portalLog);
+  }
+
+  /** Presses a shortcut bound through the fake portal, as the desktop reports a press. */
+  portalPress(id) {
+    return runChecked('gdbus', ['call', '--session', '--dest', 'org.freedesktop.portal.Desktop',
+      '--object-path', '/org/freedesktop/portal/desktop', '--method', 'app.quib.e2e.FakePortal.Press', id], { env: this.env });
+  }
+
   /** Tray item registrations seen by the fake watcher: {service, sender, t, refused?}. */
   trayRegistrations() {
     return readJsonLines(this.watcherLog);
@@ -301,7 +349,10 @@ export class Session {
    * @returns {Promise<string>} the file
    */
   screenshot(name, rect) {
-    return screenshot(this.env, path.join(OUTPUT_DIR, `${safeName(name)}.png`), rect);
+    const file = path.join(OUTPUT_DIR, `${safeName(name)}.png`);
+    // XWayland's root window shows nothing: the compositor draws the screen.
+    if (this.kwinWayland) return kwinScreenshot(this.env, file, rect);
+    return screenshot(this.env, file, rect);
   }
 
   async close() {

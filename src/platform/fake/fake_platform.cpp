@@ -221,13 +221,30 @@ void FakePlatform::set_shortcut_handler_impl(ShortcutHandler handler) {
   shortcut_handler = std::move(handler);
 }
 
-Status FakePlatform::register_shortcut_impl(const Shortcut& shortcut) {
-  std::lock_guard lock(mutex);
-  if (fail_shortcut.contains(shortcut.id)) {
-    return std::unexpected(std::string("already taken by another program"));
+void FakePlatform::register_shortcuts_impl(std::vector<Shortcut> asked, ShortcutsRegistered done) {
+  std::vector<ShortcutOutcome> outcomes;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& shortcut : asked) {
+      ShortcutOutcome outcome{shortcut.id, std::nullopt, ""};
+      if (fail_shortcut.contains(shortcut.id)) {
+        outcome.error = "already taken by another program";
+      } else {
+        shortcuts.push_back(shortcut);
+        if (auto found = shortcut_triggers.find(shortcut.id); found != shortcut_triggers.end()) {
+          outcome.trigger = found->second;
+        }
+      }
+      outcomes.push_back(std::move(outcome));
+    }
   }
-  shortcuts.push_back(shortcut);
-  return {};
+  if (answer_shortcuts_later) {
+    pending_shortcuts = [done = std::move(done), outcomes = std::move(outcomes)] {
+      done(outcomes);
+    };
+  } else {
+    done(std::move(outcomes));
+  }
 }
 
 Status FakePlatform::show_notification_impl(const std::string& title, const std::string& body) {

@@ -47,8 +47,13 @@ class FakePlatform final : public Platform {
   };
 
   // --- scripted answers
-  std::set<std::string> fail_create_window;  // labels whose creation fails
-  std::set<std::string> fail_shortcut;       // shortcut ids whose registration fails
+  std::set<std::string> fail_create_window;              // labels whose creation fails
+  std::set<std::string> fail_shortcut;                   // shortcut ids whose registration fails
+  std::map<std::string, std::string> shortcut_triggers;  // what the desktop says it bound
+  // Holds the answer to a registration in `pending_shortcuts` until the
+  // test calls it, as a desktop that answers over D-Bus does.
+  bool answer_shortcuts_later = false;
+  std::function<void()> pending_shortcuts;
   bool fail_tray = false;
   bool fail_config_dir = false;
   bool fail_visible_query = false;
@@ -122,7 +127,7 @@ class FakePlatform final : public Platform {
   Status set_tray_item_label_impl(const std::string& item_id, const std::string& label) override;
   Status set_tray_item_checked_impl(const std::string& item_id, bool checked) override;
   void set_shortcut_handler_impl(ShortcutHandler handler) override;
-  Status register_shortcut_impl(const Shortcut& shortcut) override;
+  void register_shortcuts_impl(std::vector<Shortcut> shortcuts, ShortcutsRegistered done) override;
   Status show_notification_impl(const std::string& title, const std::string& body) override;
   Status open_url_impl(const std::string& url) override;
   Status save_window_state_impl() override;

@@ -2,8 +2,10 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
+
+#include "platform/gtk/display_choice.h"
 
 namespace quib::platform::gtk {
 
@@ -15,16 +17,20 @@ void name_process(const AppIdentity& identity) {
 }
 
 Status open_display(const AppIdentity& identity) {
+  const DisplayEnvironment environment = read_display_environment();
+  const DisplayRoute route = choose_display_route(environment);
+  // Only the X11 backend is tried: without it GTK would take the Wayland
+  // display first.
+  if (route == DisplayRoute::XWayland) gdk_set_allowed_backends("x11");
   // gtk_init() would print a toolkit warning and exit; the check variant
   // leaves the wording to us.
-  if (gtk_init_check(nullptr, nullptr)) return {};
-  const char* name = gdk_get_display_arg_name();
-  if (name == nullptr) name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    return std::unexpected(identity.product_name +
-                           " needs a graphical desktop session: no display is set (DISPLAY)");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::unexpected(display_failure(identity.product_name, environment));
   }
-  return std::unexpected(identity.product_name + " cannot open the display \"" + name + "\"");
+  if (!joined_x11_display()) {
+    std::fputs((native_wayland_notice(identity.product_name) + "\n").c_str(), stderr);
+  }
+  return {};
 }
 
 }  // namespace quib::platform::gtk

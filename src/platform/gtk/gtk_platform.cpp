@@ -64,7 +64,7 @@ void GtkPlatform::close_windows() {
   control_.reset();
 #endif
   tray_.reset();
-  shortcuts_.reset();
+  hotkeys_.reset();
   destroy_windows();
 }
 
@@ -162,7 +162,11 @@ bool GtkPlatform::another_instance_holds_lock() {
 void GtkPlatform::on_startup(GApplication*, gpointer data) {
   auto* self = static_cast<GtkPlatform*>(data);
   // GTK is initialized by now.
-  self->shortcuts_ = std::make_unique<Shortcuts>();
+  self->hotkeys_ =
+      std::make_unique<Hotkeys>(&self->shortcut_handler_, [self](const std::string& line) {
+        std::lock_guard lock(self->identity_mutex_);
+        write_stderr(self->identity_.product_name + ": " + line);
+      });
   self->icon_.reset(load_icon());
 }
 
@@ -258,9 +262,14 @@ void GtkPlatform::set_shortcut_handler_impl(ShortcutHandler handler) {
   shortcut_handler_ = std::move(handler);
 }
 
-Status GtkPlatform::register_shortcut_impl(const Shortcut& shortcut) {
-  if (!shortcuts_) return std::unexpected(std::string("global shortcuts are not supported here"));
-  return shortcuts_->bind(shortcut, &shortcut_handler_);
+void GtkPlatform::register_shortcuts_impl(std::vector<Shortcut> shortcuts,
+                                          ShortcutsRegistered done) {
+  if (hotkeys_) return hotkeys_->register_all(std::move(shortcuts), std::move(done));
+  std::vector<ShortcutOutcome> outcomes;
+  for (const auto& shortcut : shortcuts) {
+    outcomes.push_back({shortcut.id, std::string("global shortcuts are not supported here"), ""});
+  }
+  done(std::move(outcomes));
 }
 
 Status GtkPlatform::show_notification_impl(const std::string& title, const std::string& body) {

@@ -13,10 +13,10 @@
 #include "platform/common/task_pool.h"
 #include "platform/gtk/bridge.h"
 #include "platform/gtk/glib_ptr.h"
+#include "platform/gtk/hotkeys.h"
 #include "platform/gtk/instance_lock.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/notifications.h"
-#include "platform/gtk/shortcuts.h"
 #include "platform/gtk/tray.h"
 #include "platform/gtk/web_contexts.h"
 #include "platform/gtk/web_window.h"
@@ -63,7 +63,7 @@ class GtkPlatform final : public Platform {
   Status set_tray_item_checked_impl(const std::string& item_id, bool checked) override;
 
   void set_shortcut_handler_impl(ShortcutHandler handler) override;
-  Status register_shortcut_impl(const Shortcut& shortcut) override;
+  void register_shortcuts_impl(std::vector<Shortcut> shortcuts, ShortcutsRegistered done) override;
 
   Status show_notification_impl(const std::string& title, const std::string& body) override;
   Status open_url_impl(const std::string& url) override;
@@ -119,7 +119,7 @@ class GtkPlatform final : public Platform {
 
   GObjectPtr<GdkPixbuf> icon_;
   std::unique_ptr<NotificationSender> notifications_;
-  std::unique_ptr<Shortcuts> shortcuts_;
+  std::unique_ptr<Hotkeys> hotkeys_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<WebContexts> contexts_;
 

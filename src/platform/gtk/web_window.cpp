@@ -194,6 +194,7 @@ void WebWindow::set_ignore_cursor_events(bool on) {
   if (window_ == nullptr) return;
   ignore_cursor_ = on;
   apply_input_shape();
+  click_through_frame_.update(window_, on, options_.decorations);
 }
 
 void WebWindow::apply_input_shape() {

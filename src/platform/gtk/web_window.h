@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/common/window_state.h"
+#include "platform/gtk/click_through_frame.h"
 #include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/network_watch.h"
@@ -105,6 +106,7 @@ class WebWindow {
   WebKitWebView* view_ = nullptr;
   bool always_on_top_ = false;
   bool ignore_cursor_ = false;
+  ClickThroughFrame click_through_frame_;
   std::optional<Rect> last_geometry_;
   std::string start_uri_;
   std::function<void()> on_destroyed_;

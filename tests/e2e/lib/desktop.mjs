@@ -57,18 +57,99 @@ export async function startSessionBus(dir, logFile) {
   return { child, address: child.output.match(/^(unix:\S+)$/m)[1] };
 }
 
-/** Starts openbox and waits until it manages the screen. */
-export async function startWindowManager(env, logFile) {
-  const child = new Child('openbox', ['--sm-disable'], { env, logFile });
+/**
+ * The window managers a session can run, each with its own compositing
+ * where it has one (openbox has none: see `startCompositor`).
+ */
+export const WINDOW_MANAGERS = {
+  openbox: { command: 'openbox', args: ['--sm-disable'] },
+  xfwm4: { command: 'xfwm4', args: ['--compositor=on', '--sm-client-disable'] },
+  kwin_x11: { command: 'kwin_x11', args: ['--replace'] },
+  mutter: { command: 'mutter', args: ['--x11', '--replace', '--sm-disable'] },
+};
+
+/** Starts a window manager (default openbox) and waits until it manages the screen. */
+export async function startWindowManager(env, logFile, name = 'openbox') {
+  const manager = WINDOW_MANAGERS[name];
+  if (!manager) throw new Error(`unknown window manager ${name}`);
+  const child = new Child(manager.command, manager.args, { env, logFile });
   await waitFor(
     async () => {
-      if (!child.running) throw new Error(`openbox ended: ${child.output}`);
+      if (!child.running) throw new Error(`${name} ended: ${child.output}`);
       const out = await runChecked('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env });
       return out.includes('window id');
     },
-    { timeout: 10_000, message: 'openbox to manage the screen' },
+    { timeout: 30_000, message: `${name} to manage the screen` },
   );
   return child;
+}
+
+/** Waits until the screen is composited (GTK's own test for translucency). */
+export async function waitForCompositing(env, { timeout = 20_000 } = {}) {
+  await waitFor(
+    async () => {
+      const { code } = await run('/usr/bin/python3', ['-c', COMPOSITED_PROBE], { env });
+      return code === 0;
+    },
+    { timeout, interval: 200, message: 'the screen to be composited' },
+  );
+}
+
+/**
+ * Starts a headless KWin Wayland session with XWayland. The installed
+ * kwin_wayland carries file capabilities, with which it will not start as
+ * root in a container; a copy of it (a copy has none) does, still named
+ * kwin_wayland. Resolves {child, display, waylandDisplay}: the XWayland
+ * display and the Wayland socket's full path.
+ */
+export async function startKwinWayland(dir, env, logFile) {
+  const bin = path.join(dir, 'kwin', 'kwin_wayland');
+  fs.mkdirSync(path.dirname(bin), { recursive: true });
+  fs.copyFileSync((await runChecked('sh', ['-c', 'command -v kwin_wayland'])).trim(), bin);
+  fs.chmodSync(bin, 0o755);
+  const runtime = path.join(dir, 'kwin-runtime');
+  fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const found = path.join(dir, 'kwin-session.env');
+  // KWin starts this once XWayland is up, with both displays set.
+  const report = path.join(dir, 'kwin-session.sh');
+  fs.writeFileSync(report, `#!/bin/sh\necho "$DISPLAY" > ${found}.part && mv ${found}.part ${found} && exec sleep 100000\n`, { mode: 0o755 });
+  const child = new Child(
+    bin,
+    ['--virtual', '--xwayland', '--socket', 'wayland-quib', '--width', '1280', '--height', '800',
+      '--exit-with-session', report],
+    {
+      env: {
+        ...env,
+        XDG_RUNTIME_DIR: runtime,
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1',
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS: '1',
+        QT_ACCESSIBILITY: '0',
+        NO_AT_BRIDGE: '1',
+      },
+      logFile,
+      // XWayland and the session's shell end with it.
+      group: true,
+    },
+  );
+  await waitFor(
+    () => {
+      if (!child.running) throw new Error(`kwin_wayland ended: ${child.output.slice(-400)}`);
+      return fs.existsSync(found);
+    },
+    { timeout: 30_000, interval: 100, message: 'kwin_wayland to start XWayland' },
+  );
+  return { child, display: fs.readFileSync(found, 'utf8').trim(), waylandDisplay: path.join(runtime, 'wayland-quib') };
+}
+
+/** Saves the screen of a KWin Wayland session (its ScreenShot2 interface) as a PNG. */
+export async function kwinScreenshot(env, file, rect = { x: 0, y: 0, width: 1280, height: 800 }) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const raw = `${file}.ppm`;
+  await runChecked('/usr/bin/python3', [path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'kwin-screenshot.py'),
+    raw, String(rect.x), String(rect.y), String(rect.width), String(rect.height)], { env, timeout: 30_000 });
+  await runChecked('convert', [raw, file]);
+  fs.rmSync(raw, { force: true });
+  return file;
 }
 
 /** Starts xcompmgr, so that translucent windows show what lies below them. */

@@ -61,9 +61,10 @@ const MainThreadCall kMainThreadCalls[] = {
     {"IsVisible", [](FakePlatform& s) { return status_of(s.is_visible("panel")); }},
     {"IsMinimized", [](FakePlatform& s) { return status_of(s.is_minimized("panel")); }},
     {"CreateTray", [](FakePlatform& s) { return s.create_tray(tray_with_quit()); }},
-    {"RegisterShortcut",
+    {"RegisterShortcuts",
      [](FakePlatform& s) {
-       return s.register_shortcut(Shortcut{"toggle", 'M', true, true});
+       return s.register_shortcuts({Shortcut{"toggle", 'M', true, true, ""}},
+                                   [](std::vector<ShortcutOutcome>) {});
      }},
     {"SaveWindowState", [](FakePlatform& s) { return s.save_window_state(); }},
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,32 @@ TEST_F(Startup, BuildsTheTrayAndRegistersShortcuts) {
             std::vector<std::string>{"toggle: already taken by another program"});
   ASSERT_EQ(shell.shortcuts.size(), 1u);
   EXPECT_EQ(shell.shortcuts[0].id, "clickThrough");
+}
+
+TEST_F(Startup, ShortcutsTheDesktopAnswersLaterReachTheSettingsPanel) {
+  // As through a desktop portal: the answer comes after setup, and the
+  // user picked other keys for "toggle".
+  shell.answer_shortcuts_later = true;
+  shell.fail_shortcut.insert("clickThrough");
+  shell.shortcut_triggers["toggle"] = "Meta+F9";
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  EXPECT_TRUE(program.state->shortcut_failures.get().empty());
+  const auto events_before = shell.events.size();
+  ASSERT_TRUE(shell.pending_shortcuts);
+  shell.pending_shortcuts();
+  EXPECT_EQ(program.state->shortcut_failures.get(),
+            std::vector<std::string>{"clickThrough: already taken by another program"});
+  ASSERT_EQ(shell.events.size(), events_before + 1);
+  EXPECT_EQ(shell.events.back().name, "companion://settings");
+  EXPECT_EQ(shell.events.back().payload["shortcuts"],
+            Json::parse(R"([{"id": "toggle", "keys": "Meta+F9", "ok": true},
+                            {"id": "clickThrough", "keys": "Ctrl+Shift+L", "ok": false}])"));
+}
+
+TEST_F(Startup, ShortcutsAnsweredAtOnceSendNoEvent) {
+  ASSERT_TRUE(setup(shell, program, idle_notifier()));
+  EXPECT_TRUE(std::none_of(shell.events.begin(), shell.events.end(),
+                           [](const auto& e) { return e.name == "companion://settings"; }));
 }
 
 TEST_F(Startup, WithoutTrayItSaysSoAndGoesOn) {

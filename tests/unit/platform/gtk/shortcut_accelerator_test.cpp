@@ -11,10 +11,10 @@ TEST(ShortcutAccelerator, WritesModifiersThenTheKey) {
     const char* accelerator;
   };
   const Case cases[] = {
-      {{"toggle", 'M', true, true}, "<Control><Shift>M"},
-      {{"clickThrough", 'L', true, true}, "<Control><Shift>L"},
-      {{"a", 'K', true, false}, "<Control>K"},
-      {{"b", '7', false, true}, "<Shift>7"},
+      {{"toggle", 'M', true, true, ""}, "<Control><Shift>M"},
+      {{"clickThrough", 'L', true, true, ""}, "<Control><Shift>L"},
+      {{"a", 'K', true, false, ""}, "<Control>K"},
+      {{"b", '7', false, true, ""}, "<Shift>7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.accelerator);
@@ -27,7 +27,7 @@ TEST(ShortcutAccelerator, WritesModifiersThenTheKey) {
 TEST(ShortcutAccelerator, RefusesKeysThatAreNoCapitalLetterOrDigit) {
   for (char key : {'m', '\0', '<', ' ', '>'}) {
     SCOPED_TRACE(static_cast<int>(key));
-    auto accelerator = shortcut_accelerator({"x", key, true, true});
+    auto accelerator = shortcut_accelerator({"x", key, true, true, ""});
     ASSERT_FALSE(accelerator);
     EXPECT_EQ(accelerator.error(), "unsupported shortcut key");
   }
