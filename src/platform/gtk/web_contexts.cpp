@@ -5,6 +5,7 @@
 
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
+#include "platform/gtk/settings_context.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -49,7 +50,7 @@ Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions optio
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
   contexts->page_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
-  contexts->bridge_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
+  contexts->bridge_ = new_settings_context(contexts->data_.get());
 
   const std::string& scheme = contexts->options_.config.page.scheme;
   WebKitWebContext* bridge = contexts->bridge_.get();
