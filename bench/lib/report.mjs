@@ -14,7 +14,7 @@ export function goals({ sharedMemoryRenderer }) {
   return [
     sharedMemoryRenderer
       ? { figure: 'settled', against: 'chromium', limit: 0.6, what: 'footprint settled, shared-memory renderer' }
-      : { figure: 'settled', against: 'chromium', limit: 0.78, what: 'footprint settled, GPU-process renderer in software' },
+      : { figure: 'settled', against: 'chromium', limit: 0.78, what: 'footprint settled, DMA-BUF renderer' },
     { figure: 'startMs', against: 'bare', limit: 1.1, what: 'start to the companion page loaded' },
     { figure: 'idleCpu', against: 'bare', limit: 1.1, what: 'idle CPU' },
   ];
