@@ -358,7 +358,7 @@ bool WebWindow::show_error_page(const std::string& uri, LoadFailure failure) {
 
 void WebWindow::reload_failed_page() {
   if (failed_uri_.empty() || view_ == nullptr) return;
-  load_with_process_environment(view_, failed_uri_.c_str());
+  webkit_web_view_load_uri(view_, failed_uri_.c_str());
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
