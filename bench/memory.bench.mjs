@@ -42,7 +42,7 @@ const { CERT_DIR, QUIB_BIN, SETTINGS_PAGE_URL, startSession, waitFor } = await i
 const { Child } = await import('../tests/e2e/lib/processes.mjs');
 const { breakdown, cpuSecondsBetween, cpuTimes, footprint, framesVisible, processTree, pss } = await import('./lib/footprint.mjs');
 const { chromiumLoadEnd, startChromiumApp } = await import('./lib/chromium-app.mjs');
-const { formatReport, formatSoak } = await import('./lib/report.mjs');
+const { SETTLE_SECONDS, formatReport, formatSoak } = await import('./lib/report.mjs');
 
 const { values: options } = parseArgs({
   options: {
@@ -57,7 +57,7 @@ const { values: options } = parseArgs({
 
 const BARE_BIN = path.resolve(process.env.BARE_BIN ?? path.join(path.dirname(QUIB_BIN), 'bench', 'bare_webviews'));
 const PANEL_FILE = path.join(path.dirname(QUIB_BIN), 'panel', 'index.html');
-const SETTLE_MS = 5_000; // after the settings window is closed, before measuring
+const SETTLE_MS = SETTLE_SECONDS * 1000; // after the settings window is closed, before measuring
 const SHOWN_MS = 3_000; // how long the settings window stays up
 const LOCALE = 'en';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -166,7 +166,20 @@ async function measure(run, idleSeconds) {
   const seconds = (Date.now() - from) / 1000;
   sample.idleCpu = cpuSecondsBetween(before, after) / seconds;
   if (options.breakdown) printIdleCpu(tree, before, after, seconds);
+  // Past the engine's memory-pressure checks (every 30 s where they are set).
+  const settledTree = processTree(run.pid);
+  sample.settled = footprint(settledTree);
+  sample.sharedMemoryRenderer = settledTree.some(usesSharedMemoryRenderer);
   return sample;
+}
+
+/** Whether a process started with the engine's shared-memory renderer chosen. */
+function usesSharedMemoryRenderer(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes('WEBKIT_DISABLE_DMABUF_RENDERER=1');
+  } catch {
+    return false;
+  }
 }
 
 /** Each process's own pages and the pages they share, for finding where memory goes. */
@@ -230,6 +243,7 @@ async function rounds(count, idleSeconds, names) {
         results[name].push(sample);
         console.log(
           `round ${round + 1} ${name.padEnd(8)} footprint ${(sample.footprint / 2 ** 20).toFixed(1)} MiB, ` +
+            `settled ${(sample.settled / 2 ** 20).toFixed(1)} MiB, ` +
             `PSS ${(sample.pss / 2 ** 20).toFixed(1)} MiB, start ${sample.startMs} ms, ` +
             `idle CPU ${(sample.idleCpu * 100).toFixed(2)} %, ${sample.processes} processes`,
         );
@@ -238,7 +252,8 @@ async function rounds(count, idleSeconds, names) {
       }
     }
   }
-  console.log(formatReport(results, { idleSeconds, load: os.loadavg() }));
+  const sharedMemoryRenderer = (results.program ?? []).some((sample) => sample.sharedMemoryRenderer);
+  console.log(formatReport(results, { idleSeconds, load: os.loadavg(), sharedMemoryRenderer }));
 }
 
 try {

@@ -1,9 +1,11 @@
 // How the windows are drawn:
 // the translucent companion window blends its page with what lies below,
-// at the chosen opacity, text included; and the hidden settings page keeps
-// running.
+// at the chosen opacity, text included, with whichever renderer the
+// program chose for this engine; the hidden settings page keeps running;
+// and only the settings page's web process runs without JavaScriptCore's JIT.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -30,6 +32,37 @@ after(async () => {
   await below?.stop();
   await session?.close();
 });
+
+/** The web processes the program started, by process id. */
+function webProcesses(app) {
+  return fs
+    .readdirSync('/proc')
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0];
+        return parent === app.child.pid && command.endsWith('/WebKitWebProcess');
+      } catch {
+        return false; // gone meanwhile
+      }
+    })
+    .map(Number);
+}
+
+/** The environment a process started with. */
+function startEnvironment(pid) {
+  const entries = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean);
+  return new Map(entries.map((entry) => [entry.slice(0, entry.indexOf('=')), entry.slice(entry.indexOf('=') + 1)]));
+}
+
+/** The web processes that run without JIT and those that run with it. */
+function byJit(app) {
+  const processes = webProcesses(app);
+  const without = processes.filter((pid) => startEnvironment(pid).get('JSC_useJIT') === 'false');
+  return { without, with: processes.filter((pid) => !without.includes(pid)), all: processes };
+}
 
 /** [r, g, b] of every pixel of `rect` in a PNG, row by row. */
 async function pixels(file, { x, y, width, height }) {
@@ -104,6 +137,10 @@ test('the companion window at opacity 0.5 blends its page, text included, with t
   await app.waitForWindow('companion', (w) => w.visible && w.url === url);
   await app.waitForPage('companion', url);
   await waitForPageOpacity(app, '0.5');
+  const renderer = byJit(app)
+    .all.map((pid) => startEnvironment(pid).get('WEBKIT_DISABLE_DMABUF_RENDERER'))
+    .some((value) => value === '1');
+  t.diagnostic(`renderer chosen for this engine: ${renderer ? 'shared memory' : 'the default (DMA-BUF)'}`);
   await assertDrawnAtHalf(app, 'rendering-companion-opacity-half');
 });
 
@@ -134,4 +171,41 @@ clearInterval(timer);
 return ticks;`,
   );
   assert.ok(ticks >= 2, `a 100 ms interval ticked ${ticks} times in 3 s while hidden`);
+});
+
+test("only the settings page's web process starts without JIT, also when it starts again", CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en' } });
+  const url = `${session.site.origin}/en/companion/?app=desktop`;
+  await app.waitForPage('companion', url);
+  await app.waitForPage('panel', 'quib://localhost/index.html');
+  const first = byJit(app);
+  assert.equal(first.all.length, 2, `web processes: ${first.all}`);
+  assert.equal(first.without.length, 1, 'one web process without JIT');
+  for (const pid of first.with) assert.equal(startEnvironment(pid).has('JSC_useJIT'), false);
+
+  // The page whose process that is starts again when the process ends.
+  const mark = 'window.beforeEnd = true; return true;';
+  await app.eval('panel', mark);
+  await app.eval('companion', mark);
+  process.kill(first.without[0], 'SIGKILL');
+  await waitFor(async () => (await app.eval('panel', 'return window.beforeEnd === true').catch(() => true)) === false, {
+    timeout: 20_000,
+    message: 'the settings page to load again',
+  });
+  assert.equal(await app.eval('companion', 'return window.beforeEnd === true'), true, 'the companion page went on');
+
+  await waitFor(() => byJit(app).all.length === 2, { message: 'a new web process for the settings page' });
+  const again = byJit(app);
+  assert.deepEqual(again.with, first.with, 'the companion keeps its web process, with JIT');
+  assert.equal(again.without.length, 1, 'the settings page again without JIT');
+  assert.notEqual(again.without[0], first.without[0]);
+});
+
+test("a JIT setting of the user's own reaches both web processes as it is", CASE, async (t) => {
+  const app = await session.launch(t, { settings: { locale: 'en' }, env: { JSC_useJIT: 'true' } });
+  await app.waitForPage('companion', `${session.site.origin}/en/companion/?app=desktop`);
+  await app.waitForPage('panel', 'quib://localhost/index.html');
+  const processes = webProcesses(app);
+  assert.equal(processes.length, 2, `web processes: ${processes}`);
+  for (const pid of processes) assert.equal(startEnvironment(pid).get('JSC_useJIT'), 'true');
 });

@@ -1,5 +1,7 @@
 #include "platform/gtk/crash_reload.h"
 
+#include "platform/gtk/web_process_environment.h"
+
 namespace quib::platform::gtk {
 
 CrashReload::CrashReload(WebKitWebView* view, std::string first_uri)
@@ -34,7 +36,7 @@ void CrashReload::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReaso
 gboolean CrashReload::on_wait_over(gpointer data) {
   auto* self = static_cast<CrashReload*>(data);
   self->reload_source_ = 0;
-  webkit_web_view_load_uri(self->view_, self->shown_uri_.c_str());
+  load_with_process_environment(self->view_, self->shown_uri_.c_str());
   return G_SOURCE_REMOVE;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
 #include "platform/gtk/render_mode.h"
+#include "platform/gtk/web_process_environment.h"
 #if defined(QUIB_E2E_HOOKS)
 #include "platform/gtk/e2e_control.h"
 #endif
@@ -78,6 +79,7 @@ int GtkPlatform::run_impl(const AppIdentity& identity, SetupHandler setup) {
   setup_ = std::move(setup);
   // Before any thread starts: the environment is read, and changed, once.
   apply_render_mode();
+  make_environment_room();
   name_process(identity);
   if (auto display = open_display(identity); !display) {
     write_stderr(display.error());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <array>
@@ -62,18 +63,31 @@ Renderer choose_renderer(const RenderProbe& probe) {
                                                                        : Renderer::Software;
 }
 
-std::vector<EngineVariable> engine_variables(Renderer renderer) {
+bool shared_memory_renderer_fit(EngineVersion running, std::optional<EngineVersion> first_fixed) {
+  return first_fixed && running >= *first_fixed;
+}
+
+std::vector<EngineVariable> engine_variables(Renderer renderer, EngineVersion running) {
   if (renderer == Renderer::Gpu) return {};
   // Painting with Skia on the CPU instead of through GL: under a software
   // rasterizer GL painting only adds its buffers and caches.
-  return {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
+  std::vector<EngineVariable> variables{{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
+  // Without compositing the web processes need no GL at all.
+  if (shared_memory_renderer_fit(running)) {
+    variables.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
+  }
+  return variables;
+}
+
+EngineVersion running_engine_version() {
+  return {webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version()};
 }
 
 Renderer apply_render_mode() {
   RenderProbe probe{usable_render_node_drivers(), environment("LIBGL_ALWAYS_SOFTWARE"),
                     environment("GALLIUM_DRIVER")};
   Renderer renderer = choose_renderer(probe);
-  for (const auto& variable : engine_variables(renderer)) {
+  for (const auto& variable : engine_variables(renderer, running_engine_version())) {
     // Not overwritten: the user's own value wins.
     setenv(std::string(variable.name).c_str(), std::string(variable.value).c_str(), 0);
   }

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gtk/memory_policy.h"
 #include "platform/gtk/page_assets.h"
 #include "platform/gtk/paths.h"
+#include "platform/gtk/settings_context.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -49,17 +51,14 @@ guint companion_memory_limit_mb() {
 
 // The remote pages' context, with the memory limit on its web processes.
 GObjectPtr<WebKitWebContext> new_companion_context(WebKitWebsiteDataManager* data) {
-  std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>
-      memory(webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
+  MemoryPressureSettingsPtr memory(webkit_memory_pressure_settings_new());
   webkit_memory_pressure_settings_set_memory_limit(memory.get(), companion_memory_limit_mb());
   // Ended at the limit itself (0, the default, never ends it); checked
   // every two seconds rather than every thirty, so a page that grows fast
   // gets little past it.
   webkit_memory_pressure_settings_set_kill_threshold(memory.get(), 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory.get(), 2.0);
-  return GObjectPtr<WebKitWebContext>(
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                      "memory-pressure-settings", memory.get(), nullptr)));
+  return new_context_with_memory_policy(data, memory);
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ Result<std::unique_ptr<WebContexts>> WebContexts::create(WebContextOptions optio
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
   contexts->page_ = new_companion_context(contexts->data_.get());
-  contexts->bridge_.reset(webkit_web_context_new_with_website_data_manager(contexts->data_.get()));
+  contexts->bridge_ = new_settings_context(contexts->data_.get());
 
   const std::string& scheme = contexts->options_.config.page.scheme;
   WebKitWebContext* bridge = contexts->bridge_.get();

@@ -6,6 +6,7 @@
 
 #include "platform/gtk/error_page.h"
 #include "platform/gtk/page_guards.h"
+#include "platform/gtk/web_process_environment.h"
 
 namespace quib::platform::gtk {
 namespace {
@@ -59,7 +60,7 @@ WebWindow::WebWindow(const WindowOptions& options, WebWindowParts parts)
 std::string WebWindow::start_uri() const { return start_uri_; }
 
 void WebWindow::start() {
-  webkit_web_view_load_uri(view_, start_uri().c_str());
+  load_with_process_environment(view_, start_uri().c_str());
   if (options_.visible) show();
 }
 
@@ -221,7 +222,7 @@ gboolean WebWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void WebWindow::navigate(const std::string& url) {
-  if (view_ != nullptr) webkit_web_view_load_uri(view_, url.c_str());
+  if (view_ != nullptr) load_with_process_environment(view_, url.c_str());
 }
 
 void WebWindow::run_script(const std::string& script, const char* world_name) {
