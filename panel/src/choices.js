@@ -11,7 +11,7 @@ import { text } from './texts.js';
  * @typedef {import('./planner.js').AlertPrefs} AlertPrefs
  * @typedef {import('./planner.js').Plan} Plan
  * @typedef {import('./planner.js').Copy} Copy
- * @typedef {{value: string, label: string}} Choice
+ * @typedef {{value: string, label: string, lang?: string}} Choice
  * @typedef {{type: string, label: string, note: string | null, disabled: boolean,
  *   choices: Choice[], selected: string}} TypeRow
  */
@@ -99,7 +99,7 @@ export function leadChoices(type, copy, locale) {
  * Whether the server offers the type: "ok", "disabled" (shown greyed with a
  * note) or "none" (no row).
  * @param {string} type
- * @param {object} server the plan's server record
+ * @param {Record<string, unknown>} server the plan's server record
  */
 function availability(type, server) {
   if (type === 'boss' && !isSet(server.boss)) return 'none';

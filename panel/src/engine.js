@@ -49,8 +49,9 @@ const NOTE_FIELDS = ['notify', 'alertPrefs', 'locale'];
  * @typedef {{fireAt: number, title: string, body: string, key: string}} Note
  * @typedef {{locale: string|null, alwaysOnTop: boolean, opacity: number, clickThrough: boolean,
  *   notify: boolean, alertPrefs: unknown}} Settings
+ * @typedef {{id: string, keys: string, ok: boolean}} Shortcut
  * @typedef {{settings: Settings, clickThrough: boolean, version: string, platform: string,
- *   shortcuts: {id: string, keys: string, ok: boolean}[], update: string|null}} SettingsView
+ *   shortcuts: Shortcut[], update: string|null, selfUpdate?: boolean, autostart?: boolean}} SettingsView
  * @typedef {{drawPage: () => void, drawNotifications: () => void}} Drawing
  */
 

@@ -42,7 +42,7 @@ export function weekdayIn(tz, t) {
  * @param {number} k0
  * @param {number} from
  * @param {number} to
- * @param {(t: number) => boolean|void} emit
+ * @param {(t: number) => unknown} emit
  */
 export function series(base, step, k0, from, to, emit) {
   let previous = -Infinity;
@@ -62,7 +62,7 @@ export function series(base, step, k0, from, to, emit) {
  * @param {number} hour
  * @param {number} from
  * @param {number} to
- * @param {(t: number) => boolean|void} emit
+ * @param {(t: number) => unknown} emit
  */
 export function localHours(tz, hour, from, to, emit) {
   const off = tz * MINUTE;
