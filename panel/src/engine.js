@@ -35,7 +35,7 @@ export const RECOMPUTE_DEADLINE_MS = 60_000;
 export const WRITE_DELAY_MS = 120;
 
 /** The game server that serves each locale's players. */
-export { SERVER_OF_LOCALE } from './planner/vocabulary.js';
+export { SERVER_OF_LOCALE };
 
 /** How the host's answer to a settings write begins when the file could not be written. */
 export const SAVE_FAILURE_PREFIX = 'settings not saved';
