@@ -3,6 +3,9 @@
 // throw from here: a stale copy is used silently, else there is none. Every
 // request has a deadline and a size limit: a site that never answers, drips
 // or sends without end costs one failed load, never the page.
+import { isRecord } from './planner/read.js';
+
+/** @typedef {import('./planner.js').Plan} Plan */
 
 export const PLAN_PATH = '/alerts/plan.json';
 export const PLAN_ENTRY = 'companion.plan';
@@ -17,12 +20,10 @@ export const FETCH_DEADLINE_MS = 20_000;
  */
 export const MAX_FEED_BYTES = 1_048_576;
 
-/** @param {unknown} v @returns {v is Record<string, any>} */
-function isRecord(v) {
-  return v !== null && typeof v === 'object' && !Array.isArray(v);
-}
-
-/** @param {unknown} plan */
+/**
+ * @param {unknown} plan
+ * @returns {plan is Plan}
+ */
 function isPlan(plan) {
   return isRecord(plan) && plan.v === 1;
 }
@@ -139,7 +140,7 @@ export function createAlertFeeds({ fetch, storage, now, setTimeout, clearTimeout
    * The plan to use: the cached one while fresh (unless forced), else the
    * site's, else the cached one of any age. Null when there is none.
    * @param {boolean} force
-   * @returns {Promise<object|null>}
+   * @returns {Promise<Plan|null>}
    */
   async function loadPlan(force) {
     const entry = readEntry(PLAN_ENTRY);

@@ -3,13 +3,15 @@
 // availability, the hour lists and the quiet-hours rule, the Coming up lines.
 // Pure functions: the drawing code (page.js) turns these into controls.
 import { DEFAULT_QUIET, LANGS, LEADS, SLOT_TYPES, TYPES, fill, leadText } from './planner.js';
+import { localCopy } from './planner/copy.js';
+import { isSet } from './planner/read.js';
 import { text } from './texts.js';
 
 /**
  * @typedef {import('./planner.js').AlertPrefs} AlertPrefs
  * @typedef {import('./planner.js').Plan} Plan
  * @typedef {import('./planner.js').Copy} Copy
- * @typedef {{value: string, label: string}} Choice
+ * @typedef {{value: string, label: string, lang?: string}} Choice
  * @typedef {{type: string, label: string, note: string | null, disabled: boolean,
  *   choices: Choice[], selected: string}} TypeRow
  */
@@ -44,28 +46,10 @@ export function siteLinks(origin, locale) {
 }
 
 /**
- * Present and neither null, false, 0 nor the empty text.
- * @param {unknown} v
- */
-function isSet(v) {
-  return v !== undefined && v !== null && v !== false && v !== 0 && v !== '';
-}
-
-/**
  * The plan's copy for the locale, else its English copy, else none.
- * @param {Plan | null | undefined} plan
- * @param {string} locale
- * @returns {Copy | null}
+ * @type {(plan: Plan | null | undefined, locale: string) => Copy | null}
  */
-export function planCopy(plan, locale) {
-  const copies = plan?.copy;
-  if (!copies || typeof copies !== 'object') return null;
-  for (const l of [locale, 'en']) {
-    const copy = Object.hasOwn(copies, l) ? copies[l] : null;
-    if (copy && typeof copy === 'object' && !Array.isArray(copy)) return copy;
-  }
-  return null;
-}
+export const planCopy = localCopy;
 
 /**
  * A copy text, or null when the copy lacks the key.
@@ -115,7 +99,7 @@ export function leadChoices(type, copy, locale) {
  * Whether the server offers the type: "ok", "disabled" (shown greyed with a
  * note) or "none" (no row).
  * @param {string} type
- * @param {object} server the plan's server record
+ * @param {Record<string, unknown>} server the plan's server record
  */
 function availability(type, server) {
   if (type === 'boss' && !isSet(server.boss)) return 'none';

@@ -63,7 +63,7 @@ function select({ id, choices, selected, disabled, describedBy, onChange }) {
     disabled: Boolean(disabled),
     value: selected,
     'aria-describedby': describedBy,
-    onChange: (event) => onChange(event.currentTarget.value),
+    onChange: (event) => onChange(/** @type {HTMLSelectElement} */ (event.currentTarget).value),
   }, choices.map((choice) => h('option', { value: choice.value, key: choice.value, lang: choice.lang }, choice.label)));
 }
 

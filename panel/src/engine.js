@@ -16,6 +16,7 @@ import {
   slotsBetween,
   wantedBetween,
 } from './planner.js';
+import { SERVER_OF_LOCALE } from './planner/vocabulary.js';
 
 /** The notes of a recomputation reach this far ahead. */
 export const HORIZON_MS = 21_600_000;
@@ -34,7 +35,7 @@ export const RECOMPUTE_DEADLINE_MS = 60_000;
 export const WRITE_DELAY_MS = 120;
 
 /** The game server that serves each locale's players. */
-export const SERVER_OF_LOCALE = Object.freeze({ 'zh-TW': 'tw', ja: 'jp', ko: 'kr', en: 'kr' });
+export { SERVER_OF_LOCALE };
 
 /** How the host's answer to a settings write begins when the file could not be written. */
 export const SAVE_FAILURE_PREFIX = 'settings not saved';
@@ -48,8 +49,9 @@ const NOTE_FIELDS = ['notify', 'alertPrefs', 'locale'];
  * @typedef {{fireAt: number, title: string, body: string, key: string}} Note
  * @typedef {{locale: string|null, alwaysOnTop: boolean, opacity: number, clickThrough: boolean,
  *   notify: boolean, alertPrefs: unknown}} Settings
+ * @typedef {{id: string, keys: string, ok: boolean}} Shortcut
  * @typedef {{settings: Settings, clickThrough: boolean, version: string, platform: string,
- *   shortcuts: {id: string, keys: string, ok: boolean}[], update: string|null}} SettingsView
+ *   shortcuts: Shortcut[], update: string|null, selfUpdate?: boolean, autostart?: boolean}} SettingsView
  * @typedef {{drawPage: () => void, drawNotifications: () => void}} Drawing
  */
 

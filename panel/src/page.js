@@ -23,13 +23,10 @@ import { notificationsBody } from './notifications.js';
 import { PRODUCT_NAME, languageLabel, text } from './texts.js';
 
 /**
- * @typedef {{id: string, keys: string, ok: boolean}} Shortcut
- * @typedef {{settings: {locale: string | null, alwaysOnTop: boolean, opacity: number,
- *   clickThrough: boolean, notify: boolean, alertPrefs: unknown},
- *   clickThrough: boolean, version: string, platform: string, shortcuts: Shortcut[],
- *   update: string | null, selfUpdate?: boolean,
- *   autostart?: boolean}} SettingsView
- * @typedef {{view: SettingsView | null, plan: object | null, planStatus: string,
+ * @typedef {import('./engine.js').Shortcut} Shortcut
+ * @typedef {import('./engine.js').SettingsView} SettingsView
+ * @typedef {{view: SettingsView | null, plan: import('./planner.js').Plan | null, planStatus: string,
+ *   savesFailing: boolean,
  *   upcoming: {fireAt: number, title: string, key: string}[], browserLocale: string, origin: string,
  *   changeSettings: (patch: object, options?: {debounce?: boolean, render?: boolean}) => Promise<void> | void,
  *   savePrefs: (prefs: object) => Promise<void> | void, recompute: (force?: boolean) => Promise<void> | void,
@@ -69,7 +66,7 @@ export function createPage(engine, document) {
     updateNote = null;
     drawPage();
     try {
-      const version = await engine.invoke('check_update', {});
+      const version = /** @type {string | null} */ (await engine.invoke('check_update', {}));
       if (engine.view) engine.view.update = version ?? null;
       updateNote = version == null ? 'latest' : null;
     } catch (error) {

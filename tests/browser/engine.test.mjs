@@ -1,12 +1,13 @@
 // The settings page's engine in a real browser (Debian's chromium through
-// playwright-core), wired to the browser exactly as the page wires it, with a
-// stand-in for the host: real fetch with its cache modes, real Web Storage
+// playwright-core), wired to the browser exactly as the page wires it, the
+// host bridge included, with the stand-in for the host glue (fake-host.mjs): real fetch with its cache modes, real Web Storage
 // across page loads, real timers for the debounced write.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { fakeHost, settingsView } from './fake-host.mjs';
 import { launchChromium } from './serve.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -91,35 +92,23 @@ after(async () => {
 });
 
 /**
- * Opens a page and starts the engine in it on the browser's real parts and a
- * host stand-in that records its calls (`window.calls`, each with `t`). With
- * `timeScale`, every engine timer runs that many times sooner.
+ * Opens a page and starts the engine in it on the browser's real parts and
+ * the host bridge, over the host stand-in that records its calls
+ * (`window.__calls`, each with `t`). With `timeScale`, every engine timer runs
+ * that many times sooner.
  */
 async function startEngine(context, timeScale = 1) {
   const page = await context.newPage();
+  // Only the plan's update entry gives a note, whatever the time of day.
+  await page.addInitScript(fakeHost, settingsView({
+    settings: { locale: 'en', alertPrefs: { v: 1, t: { daily: -1, weekly: -1 } } }, shortcuts: [],
+  }));
   await page.goto(`${origin}/`);
   await page.evaluate(async ([siteOrigin, scale]) => {
     const { createEngine } = await import('/src/engine.js');
     const { browserDeps } = await import('/src/browser-deps.js');
-    let view = {
-      settings: { locale: 'en', alwaysOnTop: true, opacity: 1, clickThrough: false, notify: true,
-        // Only the plan's update entry gives a note, whatever the time of day.
-        alertPrefs: { v: 1, t: { daily: -1, weekly: -1 } } },
-      clickThrough: false, version: '0.1.0', platform: 'linux', shortcuts: [], update: null,
-    };
-    window.calls = [];
-    const host = {
-      async invoke(cmd, args = {}) {
-        window.calls.push({ cmd, args: JSON.parse(JSON.stringify(args)), t: performance.now() });
-        if (cmd === 'get_settings') return view;
-        if (cmd === 'set_settings') view = { ...view, settings: args.settings };
-        if (cmd === 'set_settings') return view;
-        if (cmd === 'schedule_notes') return args.notes.length;
-        return null;
-      },
-      listen() {},
-    };
-    const deps = browserDeps(window, host, siteOrigin);
+    const { invoke, listen } = await import('/src/bridge.js');
+    const deps = browserDeps(window, { invoke, listen }, siteOrigin);
     deps.setTimeout = (fn, ms) => window.setTimeout(fn, ms / scale);
     window.engine = createEngine(deps);
     await window.engine.start();
@@ -127,7 +116,7 @@ async function startEngine(context, timeScale = 1) {
   return page;
 }
 
-const callsOf = (page, cmd) => page.evaluate((name) => window.calls.filter((c) => c.cmd === name), cmd);
+const callsOf = (page, cmd) => page.evaluate((name) => window.__calls.filter((c) => c.cmd === name), cmd);
 
 test('the plan comes from the site past every HTTP cache, the digest through it, and both are kept', async () => {
   requests = [];
@@ -180,7 +169,7 @@ test('debounced settings changes reach the host once, 120 ms after the last, on 
     }
     return lastChange;
   });
-  await page.waitForFunction(() => window.calls.some((c) => c.cmd === 'set_settings'));
+  await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'set_settings'));
   // A direct change marks the end: a second debounced write would have come before it.
   await page.evaluate(() => window.engine.changeSettings({ alwaysOnTop: false }));
   const writes = await callsOf(page, 'set_settings');
@@ -203,7 +192,7 @@ for (const mode of ['stall', 'endless']) {
     // The trigger, or the early retry if it comes first.
     planMode = 'ok';
     await page.evaluate(() => window.engine.recompute());
-    await page.waitForFunction(() => window.engine.planStatus === 'ok' && window.calls.some((c) => c.cmd === 'schedule_notes'));
+    await page.waitForFunction(() => window.engine.planStatus === 'ok' && window.__calls.some((c) => c.cmd === 'schedule_notes'));
     await context.close();
   });
 }

@@ -1,6 +1,6 @@
 // The settings page over the real engine (panel/src/main.js bundled as the
-// program bundles it) in Debian's chromium, with a stand-in for the host glue
-// and the alert plan served beside the page: the first-run pick leads to the
+// program bundles it) in Debian's chromium, with the stand-in for the host glue
+// (fake-host.mjs) and the alert plan served beside the page: the first-run pick leads to the
 // sections and a schedule, the slider's writes are debounced, a refused
 // quiet-hours choice writes nothing.
 import { test, before, after } from 'node:test';
@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { build } from 'esbuild';
+import { fakeHost, settingsView } from './fake-host.mjs';
 import { launchChromium, servePage } from './serve.mjs';
 import { assertDebounced, slideDown } from './slider.mjs';
 
@@ -40,31 +41,12 @@ after(async () => {
   server?.close();
 });
 
-// Stands in for the host's glue: keeps the settings, answers the commands the
-// page sends and records them with their time.
-function fakeHost() {
-  const view = {
-    settings: { locale: null, alwaysOnTop: true, opacity: 1, clickThrough: false, notify: true, alertPrefs: null },
-    clickThrough: false, version: '0.3.1', platform: 'linux',
-    shortcuts: [{ id: 'toggle', keys: 'Ctrl+Shift+M', ok: true }, { id: 'clickThrough', keys: 'Ctrl+Shift+L', ok: true }],
-    update: null,
-  };
-  window.__calls = [];
-  document.addEventListener('quib:invoke', (event) => {
-    const { id, cmd, args } = JSON.parse(event.detail);
-    window.__calls.push({ cmd, args, t: performance.now() });
-    if (cmd === 'set_settings') view.settings = args.settings;
-    const value = cmd === 'get_settings' || cmd === 'set_settings' ? view : null;
-    setTimeout(() => document.dispatchEvent(new CustomEvent('quib:reply', { detail: JSON.stringify({ id, ok: true, value }) })));
-  });
-}
-
 async function openPage() {
   const context = await browser.newContext({ viewport: { width: 440, height: 680 }, locale: 'ja-JP', timezoneId: 'Asia/Tokyo' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.addInitScript(fakeHost);
+  await page.addInitScript(fakeHost, settingsView());
   await page.goto(`${origin}/index.html`);
   page.errors = errors;
   return { page, close: () => context.close() };

@@ -1,11 +1,9 @@
 // The settings page drawn over a stand-in engine that the browser tests steer
 // through `window.engine`: its state is plain fields, and every operation the
 // page calls is recorded in `engine.calls` with the time it ran.
+import { SERVER_OF_LOCALE, WRITE_DELAY_MS } from '../../panel/src/engine.js';
 import { createPage } from '../../panel/src/page.js';
 import { defaultPrefs, sanitizePrefs } from '../../panel/src/planner.js';
-
-const SERVER_OF = { 'zh-TW': 'tw', ja: 'jp', ko: 'kr', en: 'kr' };
-const WRITE_DELAY = 120;
 
 const engine = {
   view: null,
@@ -36,7 +34,7 @@ const engine = {
       if (render) page.drawPage();
       if ('notify' in patch || 'alertPrefs' in patch || 'locale' in patch) this.recompute(false);
     };
-    if (debounce) this.pendingWrite = setTimeout(write, WRITE_DELAY);
+    if (debounce) this.pendingWrite = setTimeout(write, WRITE_DELAY_MS);
     else write();
   },
 
@@ -47,7 +45,7 @@ const engine = {
 
   effectivePrefs(settings) {
     const locale = settings.locale ?? this.browserLocale;
-    const server = SERVER_OF[locale];
+    const server = SERVER_OF_LOCALE[locale];
     const zone = -new Date().getTimezoneOffset();
     const defaults = { ...defaultPrefs(server, locale, zone), q: null };
     return { ...sanitizePrefs(settings.alertPrefs ?? undefined, defaults), r: server, l: locale, z: zone, m: false };

@@ -1,11 +1,12 @@
 // The settings page in a real browser (Debian's chromium through
 // playwright-core): the bundled page loads under the program's content
-// policy, talks to a stand-in for the host glue, and the planner gives the
-// same results in the browser as in node.
+// policy, talks to the stand-in for the host glue (fake-host.mjs), and the
+// planner gives the same results in the browser as in node.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
+import { fakeHost, settingsView } from './fake-host.mjs';
 import { launchChromium, servePage } from './serve.mjs';
 import * as planner from '../../panel/src/planner.js';
 
@@ -21,23 +22,6 @@ function asset(pathname) {
   const file = pathname.startsWith('/src/') || pathname.startsWith('/fixtures/')
     ? path.join(root, 'panel', pathname) : path.join(pageDir, pathname);
   return readFile(file);
-}
-
-// Stands in for the host's glue: answers "quib:invoke" like the program does.
-function fakeHost() {
-  const view = {
-    settings: { locale: null, alwaysOnTop: true, opacity: 1.0, clickThrough: false, notify: true, alertPrefs: null },
-    clickThrough: false, version: '0.1.0', platform: 'linux',
-    shortcuts: [{ id: 'toggle', keys: 'Ctrl+Shift+M', ok: true }, { id: 'clickThrough', keys: 'Ctrl+Shift+L', ok: true }],
-    update: null,
-  };
-  window.__calls = [];
-  document.addEventListener('quib:invoke', (event) => {
-    const { id, cmd, args } = JSON.parse(event.detail);
-    window.__calls.push({ cmd, args });
-    const reply = cmd === 'get_settings' ? { id, ok: true, value: view } : { id, ok: false, error: 'not here' };
-    setTimeout(() => document.dispatchEvent(new CustomEvent('quib:reply', { detail: JSON.stringify(reply) })));
-  });
 }
 
 before(async () => {
@@ -58,7 +42,7 @@ test('the bundled page loads under its content policy and asks the host for the 
     // The browser asks for a favicon by itself; the program's page has none.
     if (response.status() >= 400 && !response.url().endsWith('/favicon.ico')) errors.push(response.url());
   });
-  await page.addInitScript(fakeHost);
+  await page.addInitScript(fakeHost, settingsView());
   await page.goto(`${origin}/index.html`);
   // A first run: the page hints the browser's locale and, without a locale, clears the schedule.
   await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'schedule_notes'));
@@ -72,7 +56,7 @@ test('the bundled page loads under its content policy and asks the host for the 
 
 test('an inline script does not run on the page', async () => {
   const page = await browser.newPage();
-  await page.addInitScript(fakeHost);
+  await page.addInitScript(fakeHost, settingsView());
   await page.goto(`${origin}/index.html`);
   const ran = await page.evaluate(() => new Promise((resolve) => {
     const script = document.createElement('script');
