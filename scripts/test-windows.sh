@@ -88,6 +88,12 @@ for program in "${programs[@]}"; do
     run_program "$program" "$log"
     status=$?
   fi
+  # A program that crashed under wine can still exit 0 (wine's own crash
+  # handler ends it): without gtest's closing line it did not pass.
+  if ((status == 0)) && ! grep -q '^\[  PASSED  \]' "$log"; then
+    echo "$name: ended without its closing line"
+    status=1
+  fi
   passed=$(count PASSED "$log")
   skipped=$(count SKIPPED "$log")
   passed=${passed:-0}

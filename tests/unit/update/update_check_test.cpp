@@ -171,6 +171,9 @@ TEST_F(UpdateCheck, PeriodicChecksNotifyOncePerVersionPerRun) {
 // the update: its notice tells the news without sending the user to
 // Settings, in every locale; the tray still leads to the settings window.
 TEST_F(UpdateCheck, ACopyThatCannotUpdateItselfOnlyTellsTheNews) {
+  if constexpr (config::kPlatformName == "windows") {
+    GTEST_SKIP() << "every Windows copy updates itself: its installer asks for the rights it needs";
+  }
   program_file.writable = false;
   const std::pair<const char*, const char*> cases[] = {
       {"zh-TW", "有新版本 | 1.2.0 版已推出。"},
