@@ -2,7 +2,7 @@
 # model, which std::thread and std::jthread need). Everything is linked
 # statically, so the programs run without any of mingw's DLLs beside them
 # (under wine as on Windows).
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset windows     (build-windows/, see CMakePresets.json)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

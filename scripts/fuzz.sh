@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer, AddressSanitizer, UndefinedBehavior-
-# Sanitizer; clang 16 from Debian) in build-fuzz/ and runs each one from its
+# Sanitizer; clang 16 from Debian) in build-fuzz/ (the fuzz preset of
+# tests/fuzz/CMakePresets.json, a project of its own) and runs each one from its
 # seed corpus in tests/fuzz/corpus/<target>/.
 #
 #   bash scripts/fuzz.sh                 a short run: QUIB_FUZZ_RUNS inputs each (default 4000)
@@ -12,13 +13,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/compiler-cache.sh
+. scripts/lib/configure.sh
 
 build=${QUIB_FUZZ_BUILD:-build-fuzz}
 targets=("$@")
 ((${#targets[@]})) || targets=(settings bridge notes url)
 
-CXX=${QUIB_FUZZ_CXX:-clang++-16} cmake -S tests/fuzz -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure "$build" -S tests/fuzz --preset fuzz \
+  ${QUIB_FUZZ_CXX:+"-DCMAKE_CXX_COMPILER=$QUIB_FUZZ_CXX"}
 ninja -C "$build" -j 2 "${targets[@]/#/fuzz_}"
 
 if [ -n "${QUIB_FUZZ_SECONDS:-}" ]; then

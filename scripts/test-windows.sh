@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the portable logic and its unit tests for 64-bit Windows with
-# mingw-w64 (cmake/mingw-w64.cmake) in build-windows/ and runs each test
+# mingw-w64 (the windows preset of CMakePresets.json, with
+# cmake/mingw-w64.cmake) in build-windows/ and runs each test
 # program under wine64, in a wine prefix made afresh once per run under the
 # build folder. Prints one line per program and a summary; exits non-zero
 # when the build or any test fails. Skips with one line, and success, only
@@ -9,6 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/compiler-cache.sh
+. scripts/lib/configure.sh
 
 build=${QUIB_WINDOWS_BUILD:-build-windows}
 compiler=x86_64-w64-mingw32-g++-posix
@@ -27,16 +29,12 @@ else
 fi
 command -v wineserver >/dev/null || skip "wineserver not found (package wine)"
 
-# Configure once; ninja reruns CMake by itself when a CMakeLists.txt changes.
-# The tests need no speed: -O1 without debug information builds in half the
-# time of a release build. (At -O0 mingw's static libstdc++ and GCC 12 both
-# define type_info's operator==, and the link fails.) A unity build halves
-# that again; the Linux build keeps compiling each file on its own.
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" \
-    -DCMAKE_UNITY_BUILD=ON >/dev/null || exit 1
-fi
+# The tests need no speed: the preset's -O1 without debug information builds
+# in half the time of a release build. (At -O0 mingw's static libstdc++ and
+# GCC 12 both define type_info's operator==, and the link fails.) Its unity
+# build halves that again; the Linux build keeps compiling each file on its
+# own.
+configure "$build" --preset windows || exit 1
 ninja -C "$build" -j "${QUIB_WINDOWS_JOBS:-2}" || exit 1
 
 mapfile -t programs < <(find "$build/tests" -name 'unit_*.exe' | sort)

@@ -7,15 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/compiler-cache.sh
+. scripts/lib/configure.sh
 
 build=${QUIB_TSAN_BUILD:-build-tsan}
-sanitize=-fsanitize=thread
 
-# A unity build: these sources build once here and take half the time; the
-# main build compiles each file on its own.
-cmake -S . -B "$build" -G Ninja -DQUIB_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
-  -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
+# The tsan preset is a unity build: these sources build once here and take
+# half the time; the main build compiles each file on its own.
+configure "$build" --preset tsan
 ninja -C "$build" -j 2 unit_notifier unit_platform
 
 # A report ends the run at once with the sanitizer's failure status.

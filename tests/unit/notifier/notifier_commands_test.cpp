@@ -1,6 +1,7 @@
 // The command bodies and the one notification operation.
 #include <gtest/gtest.h>
 
+#include "../support/test_app.h"
 #include "note_builders.h"
 #include "notifier/notifier.h"
 #include "notifier/wall_clock.h"

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_app.h"
 #include "note_builders.h"
 #include "notifier/notifier.h"
 #include "notifier/notifier_loop.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/test_app.h"
 #include "note_builders.h"
 #include "notifier/note_queue.h"
 #include "notifier/notifier_loop.h"

@@ -12,13 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "../support/test_app.h"
 #include "base/result.h"
-#include "platform/fake/fake_platform.h"
 #include "settings/file_ops.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 #include "settings_test_support.h"
-#include "shell/app.h"
 #include "shell/persist_settings.h"
 
 namespace quib {
@@ -156,9 +155,7 @@ TEST_P(FailedSaveTest, KeepsLiveRecordAndOldFile) {
     s.locale = "ko";
     s.opacity = 0.6;
   });
-  platform::FakePlatform shell;
-  AppState state(path_, changed);
-  App app{shell, state};
+  testing::TestApp t(changed, path_);
 
   {
     FailingFileOps failing(GetParam().step);
@@ -169,19 +166,19 @@ TEST_P(FailedSaveTest, KeepsLiveRecordAndOldFile) {
     EXPECT_THAT(saved.error(), ::testing::StartsWith(GetParam().error_start));
 
     ::testing::internal::CaptureStderr();
-    const auto persisted = persist_settings(app);
+    const auto persisted = persist_settings(t.app);
     // The change is gone at the next start: the user learns why, in one line,
     // and so does the caller, to tell the settings page.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "settings not saved: " + saved.error() + "\n");
     ASSERT_FALSE(persisted);
     EXPECT_EQ(persisted.error(), "settings not saved: " + saved.error());
-    EXPECT_EQ(state.settings.get(), changed);
+    EXPECT_EQ(t.state.settings.get(), changed);
     EXPECT_EQ(read_bytes(path_), old_text);
   }
 
   // A stray temporary file does not stand in the way of the next save.
-  EXPECT_TRUE(persist_settings(app));
+  EXPECT_TRUE(persist_settings(t.app));
   EXPECT_EQ(load_settings(path_), changed);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "settings.json.tmp"));
 }
@@ -278,16 +275,14 @@ TEST(PersistSettings, SavesOneAtATimeAndTheLastRecordAppliedStays) {
   const auto path = folder.path() / "settings.json";
   const Settings first = settings_with([](Settings& s) { s.locale = "ja"; });
   const Settings last = settings_with([](Settings& s) { s.locale = "ko"; });
-  platform::FakePlatform shell;
-  AppState state(path, first);
-  App app{shell, state};
+  testing::TestApp t(first, path);
   OverlapProbe probe;
   ScopedFileOps in_use(probe);
 
-  std::thread earlier([&] { EXPECT_TRUE(persist_settings(app)); });
+  std::thread earlier([&] { EXPECT_TRUE(persist_settings(t.app)); });
   probe.wait_for_first_save();
-  state.settings.set(last);
-  std::thread later([&] { EXPECT_TRUE(persist_settings(app)); });
+  t.state.settings.set(last);
+  std::thread later([&] { EXPECT_TRUE(persist_settings(t.app)); });
   earlier.join();
   later.join();
 

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 
+#include "../support/temp_folder.h"
 #include "settings/settings.h"
 #include "settings/settings_json.h"
 
@@ -24,35 +24,7 @@ inline void PrintTo(const Settings& settings, std::ostream* out) {
 
 namespace testing_support {
 
-// A fresh folder under the system's temporary folder, removed with its content.
-class TempFolder {
- public:
-  TempFolder() {
-    // A name nobody holds yet: create_directory reports whether it made the folder.
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      auto candidate = base / ("quib-settings-" + std::to_string(random()));
-      std::error_code error;
-      if (std::filesystem::create_directory(candidate, error)) {
-        path_ = std::move(candidate);
-        return;
-      }
-    }
-    ADD_FAILURE() << "cannot create a folder in " << base;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing::TempFolder;
 
 inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
+#include "../support/test_app.h"
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "settings_test_support.h"
-#include "shell/app.h"
 #include "shell/settings_view.h"
 
 namespace quib {
@@ -18,9 +17,7 @@ using testing_support::settings_with;
 
 class SettingsViewTest : public ::testing::Test {
  protected:
-  platform::FakePlatform shell_;
-  AppState state_{"/nonexistent/settings.json", Settings{}};
-  App app_{shell_, state_};
+  testing::TestApp t_;
 };
 
 TEST_F(SettingsViewTest, FreshStateInKeyOrder) {
@@ -33,7 +30,7 @@ TEST_F(SettingsViewTest, FreshStateInKeyOrder) {
       // Without an update service no copy updates itself.
       R"("selfUpdate":false,"autostart":false})";
 
-  EXPECT_EQ(settings_view(app_).dump(), expected);
+  EXPECT_EQ(settings_view(t_.app).dump(), expected);
 }
 
 TEST_F(SettingsViewTest, ReportsLiveStateOfEachMember) {
@@ -41,12 +38,12 @@ TEST_F(SettingsViewTest, ReportsLiveStateOfEachMember) {
     s.locale = "en";
     s.alert_prefs = Json{{"d", 9}};
   });
-  state_.settings.set(stored);
-  state_.click_through.set(true);  // the record's clickThrough stays false
-  state_.shortcut_failures.set({"toggle: already held by another program"});
-  state_.available_update.set(AvailableUpdate{"1.2.0"});
+  t_.state.settings.set(stored);
+  t_.state.click_through.set(true);  // the record's clickThrough stays false
+  t_.state.shortcut_failures.set({"toggle: already held by another program"});
+  t_.state.available_update.set(AvailableUpdate{"1.2.0"});
 
-  const Json view = settings_view(app_);
+  const Json view = settings_view(t_.app);
 
   EXPECT_EQ(view["settings"], settings_to_json(stored));
   EXPECT_EQ(view["clickThrough"], true);
@@ -73,9 +70,9 @@ TEST_F(SettingsViewTest, ShortcutFailsOnlyForItsIdAndColon) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.failures));
-    state_.shortcut_failures.set(c.failures);
+    t_.state.shortcut_failures.set(c.failures);
 
-    const Json shortcuts = settings_view(app_)["shortcuts"];
+    const Json shortcuts = settings_view(t_.app)["shortcuts"];
 
     EXPECT_EQ(shortcuts[0]["ok"], c.toggle_ok);
     EXPECT_EQ(shortcuts[1]["ok"], c.click_through_ok);
@@ -83,13 +80,13 @@ TEST_F(SettingsViewTest, ShortcutFailsOnlyForItsIdAndColon) {
 }
 
 TEST_F(SettingsViewTest, BroadcastSendsTheViewToEveryWindow) {
-  state_.click_through.set(true);
+  t_.state.click_through.set(true);
 
-  broadcast_settings(app_);
+  broadcast_settings(t_.app);
 
-  ASSERT_EQ(shell_.events.size(), 1u);
-  EXPECT_EQ(shell_.events[0].name, "companion://settings");
-  EXPECT_EQ(shell_.events[0].payload, settings_view(app_));
+  ASSERT_EQ(t_.shell.events.size(), 1u);
+  EXPECT_EQ(t_.shell.events[0].name, "companion://settings");
+  EXPECT_EQ(t_.shell.events[0].payload, settings_view(t_.app));
 }
 
 }  // namespace

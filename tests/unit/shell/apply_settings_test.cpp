@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "../support/test_app.h"
 #include "settings/file_ops.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
@@ -27,7 +27,7 @@ struct ApplySettings : ::testing::Test {
 
   // A running program: both windows, the tray, a stored locale.
   void running(Settings stored) {
-    t.state->settings.set(stored);
+    t.state.settings.set(stored);
     ASSERT_TRUE(open_settings_window(t.app, false));
     if (stored.locale) {
       ASSERT_TRUE(open_companion_window(t.app, *stored.locale));
@@ -73,7 +73,7 @@ TEST_F(ApplySettings, FirstLocaleFailureIsTheErrorAndTheRecordStaysSaved) {
   auto view = apply_settings(t.app, with_locale("en"));
   ASSERT_FALSE(view);
   EXPECT_EQ(view.error(), "cannot create window companion");
-  EXPECT_EQ(t.state->settings.get().locale, "en");
+  EXPECT_EQ(t.state.settings.get().locale, "en");
 }
 
 // What a folder in the place of the settings file does: every rename onto
@@ -101,9 +101,9 @@ TEST_F(ApplySettings, FailedSaveIsTheErrorAndTheChangeStillApplies) {
   ::testing::internal::GetCapturedStderr();
 
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error(),
-            "settings not saved: rename /tmp/quib-test/settings.json.tmp: Is a directory");
-  EXPECT_EQ(t.state->settings.get(), next);
+  EXPECT_EQ(view.error(), "settings not saved: rename " + t.state.settings_path.string() +
+                              ".tmp: Is a directory");
+  EXPECT_EQ(t.state.settings.get(), next);
   EXPECT_EQ(count("navigate companion"), 1u);
   EXPECT_FALSE(shell.window("companion")->always_on_top);
   EXPECT_EQ(shell.tray_labels["quit"], "종료");
@@ -156,9 +156,9 @@ TEST_F(ApplySettings, NotifyOffEmptiesTheQueueEveryTime) {
   Settings off = with_locale("en");
   off.notify = false;
   for (int round = 0; round < 2; ++round) {
-    t.state->notifier.with([](NotifierState& s) { s.pending.push_back(Note{1, "t", "b", "k"}); });
+    t.state.notifier.with([](NotifierState& s) { s.pending.push_back(Note{1, "t", "b", "k"}); });
     ASSERT_TRUE(apply_settings(t.app, off));
-    EXPECT_TRUE(t.state->notifier.get().pending.empty()) << "round " << round;
+    EXPECT_TRUE(t.state.notifier.get().pending.empty()) << "round " << round;
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(ApplySettings, ClickThroughOnlyWhenItDiffers) {
   Settings on = with_locale("en");
   on.click_through = true;
   ASSERT_TRUE(apply_settings(t.app, on));
-  EXPECT_TRUE(t.state->click_through.get());
+  EXPECT_TRUE(t.state.click_through.get());
   EXPECT_TRUE(shell.window("companion")->ignore_cursor);
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].name, "companion://settings");
@@ -178,7 +178,7 @@ TEST_F(ApplySettings, ClickThroughOnlyWhenItDiffers) {
 
 TEST_F(ApplySettings, NullLocaleLeavesTheWindowAndRelabels) {
   running(with_locale("ja"));
-  t.state->locale_hint.set("ko");
+  t.state.locale_hint.set("ko");
   ASSERT_TRUE(apply_settings(t.app, Settings{}));
   EXPECT_EQ(count("navigate companion"), 0u);
   EXPECT_EQ(shell.tray_labels["quit"], "종료");

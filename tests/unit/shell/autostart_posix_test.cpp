@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "test_app.h"
+#include "../support/fake_program_file.h"
+#include "../support/test_app.h"
 
 namespace quib {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_app.h"
 #include "shell/windows.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(Commands, MistypedSettingsNameTheKey) {
   EXPECT_TRUE(error.starts_with("invalid argument `settings` of command `set_settings`: "))
       << error;
   EXPECT_NE(error.find("opacity"), std::string::npos) << error;
-  EXPECT_EQ(t.state->settings.get(), Settings{});
+  EXPECT_EQ(t.state.settings.get(), Settings{});
 }
 
 TEST_F(Commands, EveryCommandRefusesOtherWindows) {
@@ -90,7 +90,7 @@ TEST_F(Commands, EveryCommandRefusesOtherWindows) {
       EXPECT_EQ(error_of(command, Json::parse(args), window), "not allowed");
     }
   }
-  EXPECT_FALSE(t.state->locale_hint.get());
+  EXPECT_FALSE(t.state.locale_hint.get());
   EXPECT_TRUE(t.shell.opened_urls.empty());
   EXPECT_TRUE(t.shell.notifications.empty());
   EXPECT_FALSE(std::filesystem::exists(t.shell.autostart_entry));
@@ -108,9 +108,9 @@ TEST_F(Commands, HintLocaleAnswersNullAndIgnoresOthers) {
   auto answer = call("hint_locale", Json{{"locale", "fr"}});
   ASSERT_TRUE(answer && *answer);
   EXPECT_TRUE((*answer)->is_null());
-  EXPECT_FALSE(t.state->locale_hint.get());
+  EXPECT_FALSE(t.state.locale_hint.get());
   call("hint_locale", Json{{"locale", "ja"}});
-  EXPECT_EQ(t.state->locale_hint.get(), "ja");
+  EXPECT_EQ(t.state.locale_hint.get(), "ja");
 }
 
 struct ExternalCase {
@@ -164,7 +164,7 @@ TEST_F(Commands, SetSettingsRunsOnTheTaskPool) {
   ASSERT_TRUE(answer && *answer) << (answer ? answer->error() : "no answer");
   Settings expected;
   expected.notify = false;
-  EXPECT_EQ(t.state->settings.get(), expected);
+  EXPECT_EQ(t.state.settings.get(), expected);
   EXPECT_EQ((**answer)["settings"]["notify"], false);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_app.h"
 #include "shell/host_locale.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
@@ -58,9 +58,9 @@ TEST(ShellTextWith, ReplacesEveryPlaceholderWithoutRescanning) {
 TEST(EffectiveLocale, SavedLocaleThenHintThenEnglish) {
   TestApp t;
   EXPECT_EQ(effective_locale(t.app), "en");
-  t.state->locale_hint.set("ja");
+  t.state.locale_hint.set("ja");
   EXPECT_EQ(effective_locale(t.app), "ja");
-  t.state->settings.with([](Settings& s) { s.locale = "ko"; });
+  t.state.settings.with([](Settings& s) { s.locale = "ko"; });
   EXPECT_EQ(effective_locale(t.app), "ko");
 }
 
@@ -68,14 +68,14 @@ TEST(SetLocaleHint, AcceptsOnlyTheFourLocalesExactly) {
   TestApp t;
   for (const char* ignored : {"fr", "JA", "zh-tw", "", "en-US"}) {
     set_locale_hint(t.app, ignored);
-    EXPECT_FALSE(t.state->locale_hint.get()) << ignored;
+    EXPECT_FALSE(t.state.locale_hint.get()) << ignored;
   }
   set_locale_hint(t.app, "ja");
-  EXPECT_EQ(t.state->locale_hint.get(), "ja");
+  EXPECT_EQ(t.state.locale_hint.get(), "ja");
   set_locale_hint(t.app, "ko");
-  EXPECT_EQ(t.state->locale_hint.get(), "ko");
+  EXPECT_EQ(t.state.locale_hint.get(), "ko");
   set_locale_hint(t.app, "fr");
-  EXPECT_EQ(t.state->locale_hint.get(), "ko");
+  EXPECT_EQ(t.state.locale_hint.get(), "ko");
 }
 
 }  // namespace

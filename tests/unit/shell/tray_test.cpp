@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_app.h"
 #include "settings/config.h"
 #include "shell/click_through.h"
 #include "shell/shortcuts.h"
 #include "shell/windows.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
@@ -19,7 +19,7 @@ struct Tray : ::testing::Test {
   platform::FakePlatform& shell = t.shell;
 
   void SetUp() override {
-    t.state->settings.with([](Settings& s) { s.locale = "en"; });
+    t.state.settings.with([](Settings& s) { s.locale = "en"; });
     ASSERT_TRUE(open_settings_window(t.app, false));
     ASSERT_TRUE(open_companion_window(t.app, "en"));
     ASSERT_TRUE(build_tray(t.app));
@@ -57,7 +57,7 @@ TEST_F(Tray, MenuInTableOrderWithSeparatorsAndChecks) {
   }
   EXPECT_EQ(shell.tray->tooltip, config::kProductName);
   EXPECT_EQ(
-      t.state->tray_handles.get()->item_ids,
+      t.state.tray_handles.get()->item_ids,
       (std::vector<std::string>{"show", "top", "click", "settings", "site", "update", "quit"}));
 }
 
@@ -69,12 +69,12 @@ TEST_F(Tray, ShortcutsRunTheActionsOfTheirItems) {
   EXPECT_TRUE(shell.window("companion")->visible);
 
   on_shortcut(t.app, "clickThrough", platform::KeyState::Released);
-  EXPECT_FALSE(t.state->click_through.get()) << "a release switched click-through";
+  EXPECT_FALSE(t.state.click_through.get()) << "a release switched click-through";
   on_shortcut(t.app, "clickThrough", platform::KeyState::Pressed);
-  EXPECT_TRUE(t.state->click_through.get());
+  EXPECT_TRUE(t.state.click_through.get());
   EXPECT_TRUE(shell.tray_checks["click"]);
   shell.tray->on_menu("click");
-  EXPECT_FALSE(t.state->click_through.get());
+  EXPECT_FALSE(t.state.click_through.get());
   EXPECT_FALSE(shell.tray_checks["click"]);
 
   ASSERT_EQ(global_shortcuts().size(), 2u);
@@ -88,7 +88,7 @@ TEST_F(Tray, SiteOpensTheHomePageOfTheLocale) {
   const std::pair<const char*, const char*> cases[] = {
       {"zh-TW", "/"}, {"ja", "/ja/"}, {"ko", "/ko/"}, {"en", "/en/"}};
   for (auto [locale, path] : cases) {
-    t.state->settings.with([locale](Settings& s) { s.locale = locale; });
+    t.state.settings.with([locale](Settings& s) { s.locale = locale; });
     shell.opened_urls.clear();
     shell.tray->on_menu("site");
     EXPECT_EQ(shell.opened_urls, std::vector<std::string>{std::string(config::kSiteOrigin) + path});
@@ -97,7 +97,7 @@ TEST_F(Tray, SiteOpensTheHomePageOfTheLocale) {
 
 TEST_F(Tray, TopFlipsTheWindowTheCheckTheFileAndBroadcastsOnce) {
   shell.tray->on_menu("top");
-  EXPECT_FALSE(t.state->settings.get().always_on_top);
+  EXPECT_FALSE(t.state.settings.get().always_on_top);
   EXPECT_FALSE(shell.window("companion")->always_on_top);
   EXPECT_FALSE(shell.tray_checks["top"]);
   ASSERT_EQ(shell.events.size(), 1u);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <clocale>
 
+#include "../support/test_app.h"
 #include "settings/config.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
@@ -62,7 +62,7 @@ struct Windows : ::testing::Test {
 // The page shown when the companion page cannot load speaks the host's
 // locale and names the site and the cause.
 TEST_F(Windows, LoadFailurePageTexts) {
-  t.state->settings.with([](Settings& s) { s.locale = "ja"; });
+  t.state.settings.with([](Settings& s) { s.locale = "ja"; });
   ASSERT_TRUE(open_companion_window(t.app, "ja"));
   auto& handler = shell.window("companion")->options.on_load_failed;
   ASSERT_TRUE(handler);
@@ -73,7 +73,7 @@ TEST_F(Windows, LoadFailurePageTexts) {
   EXPECT_EQ(texts.title, "コンパニオンページを読み込めません");
   EXPECT_EQ(texts.message, site + " が見つかりませんでした。");
   EXPECT_EQ(texts.retry, "再試行");
-  t.state->settings.with([](Settings& s) { s.locale = "en"; });
+  t.state.settings.with([](Settings& s) { s.locale = "en"; });
   EXPECT_EQ(handler(platform::LoadFailure::Offline).message,
             "This computer is not connected to the network.");
   EXPECT_EQ(handler(platform::LoadFailure::Unreachable).message, site + " did not answer.");
@@ -81,7 +81,7 @@ TEST_F(Windows, LoadFailurePageTexts) {
 }
 
 TEST_F(Windows, CompanionIsBuiltHiddenThenShownAndFocused) {
-  t.state->settings.with([](Settings& s) { s.always_on_top = false; });
+  t.state.settings.with([](Settings& s) { s.always_on_top = false; });
   ASSERT_TRUE(open_companion_window(t.app, "ja"));
   auto* w = shell.window("companion");
   ASSERT_NE(w, nullptr);
@@ -204,7 +204,7 @@ TEST_F(Windows, OneGestureOpensTheBrowserOnce) {
 
 TEST_F(Windows, PageLoadAppliesTheCurrentOpacity) {
   open_both();
-  t.state->settings.with([](Settings& s) { s.opacity = 0.4; });
+  t.state.settings.with([](Settings& s) { s.opacity = 0.4; });
   shell.window("companion")->options.on_page_load(platform::PageLoad::Started);
   shell.window("companion")->options.on_page_load(platform::PageLoad::Finished);
   auto& scripts = shell.window("companion")->scripts;

@@ -4,7 +4,8 @@
 
 #include <deque>
 
-#include "../shell/test_app.h"
+#include "../support/fake_program_file.h"
+#include "../support/test_app.h"
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "shell/commands.h"
@@ -134,13 +135,13 @@ TEST_F(UpdateCheck, EachModeReportsItsOwnWay) {
     EXPECT_EQ(settings_shown, c.settings_shown);
     if (!c.answer) {
       EXPECT_EQ(result.error(), failure);
-      EXPECT_FALSE(fresh.state->available_update.get());
+      EXPECT_FALSE(fresh.state.available_update.get());
     } else if (!*c.answer) {
       EXPECT_EQ(*result, std::nullopt);
       EXPECT_EQ(fresh.shell.tray_labels["update"], "Check for updates");
     } else {
       EXPECT_EQ(*result, "0.2.0");
-      EXPECT_EQ(fresh.state->available_update.get()->version, "0.2.0");
+      EXPECT_EQ(fresh.state.available_update.get()->version, "0.2.0");
       EXPECT_EQ(fresh.shell.tray_labels["update"], "Update to 0.2.0…");
       ASSERT_EQ(fresh.shell.events.size(), 1u);
       EXPECT_EQ(fresh.shell.events[0].name, "companion://update");
@@ -164,7 +165,7 @@ TEST_F(UpdateCheck, PeriodicChecksNotifyOncePerVersionPerRun) {
   // Every finding is stored and announced; a check without one keeps the slot.
   EXPECT_EQ(events("companion://update"),
             (std::vector<Json>{Json("1.2.0"), Json("1.2.0"), Json("1.2.1"), Json("1.2.1")}));
-  EXPECT_EQ(t.state->available_update.get()->version, "1.2.1");
+  EXPECT_EQ(t.state.available_update.get()->version, "1.2.1");
 }
 
 // A copy this user cannot write (installed by the system) cannot install
@@ -250,7 +251,7 @@ TEST_F(UpdateCheck, AnUpdateFoundFromThePanelIsNotAnnouncedAgainPeriodically) {
 }
 
 TEST_F(UpdateCheck, NoticesSpeakTheEffectiveLocaleWhateverNotifySays) {
-  t.state->settings.with([](Settings& s) {
+  t.state.settings.with([](Settings& s) {
     s.locale = "ja";
     s.notify = false;
   });
@@ -268,7 +269,7 @@ TEST_F(UpdateCheck, TheTrayItemChecksOnlyWhileNoUpdateIsKnown) {
   service.answers.push_back(release("0.3.0"));
   on_tray_menu(t.app, "update");
   t.shell.drain();
-  EXPECT_EQ(t.state->available_update.get()->version, "0.3.0");
+  EXPECT_EQ(t.state.available_update.get()->version, "0.3.0");
   t.shell.calls.clear();
 
   on_tray_menu(t.app, "update");  // a known update: no second check
@@ -284,7 +285,7 @@ TEST_F(UpdateCheck, CheckUpdateCommandAnswersVersionNullOrTheFailure) {
   EXPECT_EQ(**invoke("check_update"), Json("0.2.0"));
   EXPECT_EQ(invoke("check_update")->error(), "Could not resolve host");
   EXPECT_TRUE(notices().empty());
-  EXPECT_EQ(t.state->available_update.get()->version, "0.2.0");
+  EXPECT_EQ(t.state.available_update.get()->version, "0.2.0");
 }
 
 TEST_F(UpdateCheck, InstallWithoutAnUpdateFails) {
@@ -350,7 +351,7 @@ TEST_F(UpdateCheck, AFailedInstallKeepsTheUpdateForARetry) {
   check(UpdateCheckMode::FromPanel, release("0.2.0"));
   service.install_answer = std::unexpected(std::string("signature verification failed"));
   EXPECT_EQ(invoke("install_update")->error(), "signature verification failed");
-  EXPECT_EQ(t.state->available_update.get()->version, "0.2.0");
+  EXPECT_EQ(t.state.available_update.get()->version, "0.2.0");
   EXPECT_FALSE(t.shell.restarted_with);
   EXPECT_TRUE(notices().empty());
 

@@ -1,30 +1,16 @@
-// A program state over the fake platform, for tests of the shell's logic.
+// Where the program's executable stands and whether this user may replace
+// it, as a test says: the file operations in use while it lives.
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
 #include "settings/file_ops.h"
-#include "shell/app.h"
 
 namespace quib::testing {
 
-struct TestApp {
-  explicit TestApp(Settings settings = {})
-      : state(std::make_unique<AppState>("/tmp/quib-test/settings.json", std::move(settings))),
-        app{shell, *state} {}
-
-  platform::FakePlatform shell;
-  std::unique_ptr<AppState> state;
-  App app;
-};
-
-// Where the program's executable stands and whether this user may replace
-// it, as the tests say; in use while it lives.
 class FakeProgramFile final : public FileOps {
  public:
   explicit FakeProgramFile(bool writable) : writable(writable) {}
