@@ -54,7 +54,7 @@ void NotifierLoop::fire_due_notes(bool notify) {
 void NotifierLoop::pace_recompute(TimePoint now) {
   if (!has_elapsed(now - last_recompute_, kRecomputePeriod)) return;
   last_recompute_ = now;
-  ignore_failure(app_.shell.emit(kRecomputeEvent, nullptr));
+  ignore_failure(app_.platform.emit(kRecomputeEvent, nullptr));
 }
 
 void NotifierLoop::pace_update_check(TimePoint now) {

@@ -11,6 +11,7 @@
 #include "shell/host_locale.h"
 #include "shell/settings_view.h"
 #include "shell/windows.h"
+#include "update/install_update.h"
 #include "update/update_check.h"
 #include "url/url.h"
 
@@ -153,7 +154,7 @@ Status panel_only(const std::string& window_label) {
 Result<Json> open_external(App& app, const std::string& text) {
   QUIB_TRY_ASSIGN(url::Url url, url::parse(text));
   if (url.scheme != "https") return std::unexpected(std::string("https only"));
-  QUIB_TRY(app.shell.open_url(url.href()));
+  QUIB_TRY(app.platform.open_url(url.href()));
   return null_result();
 }
 
@@ -178,8 +179,8 @@ platform::Dispatch handle_command(App& app, platform::Invocation call) {
   } else {
     const auto lane = command->runs_on == RunsOn::NetworkLane ? platform::TaskLane::Network
                                                               : platform::TaskLane::Commands;
-    app.shell.spawn_task([run = std::move(*body), reply = std::move(call.reply)] { reply(run()); },
-                         lane);
+    app.platform.spawn_task(
+        [run = std::move(*body), reply = std::move(call.reply)] { reply(run()); }, lane);
   }
   return platform::Dispatch::Handled;
 }

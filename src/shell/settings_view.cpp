@@ -39,7 +39,7 @@ Json settings_view(App& app) {
 }
 
 void broadcast_settings(App& app) {
-  ignore_failure(app.shell.emit("companion://settings", settings_view(app)));
+  ignore_failure(app.platform.emit("companion://settings", settings_view(app)));
 }
 
 }  // namespace quib

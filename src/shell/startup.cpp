@@ -4,8 +4,8 @@
 
 #include "settings/config.h"
 #include "settings/settings_file.h"
-#include "shell/click_through.h"
 #include "shell/commands.h"
+#include "shell/shortcuts.h"
 #include "shell/tray.h"
 #include "shell/update_notice.h"
 #include "shell/windows.h"

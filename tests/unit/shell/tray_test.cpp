@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "settings/config.h"
-#include "shell/click_through.h"
 #include "shell/shortcuts.h"
 #include "shell/windows.h"
 #include "test_app.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "../settings/settings_test_support.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/config.h"
 #include "settings/settings_json.h"
-#include "settings_test_support.h"
 #include "shell/app.h"
 #include "shell/settings_view.h"
 
