@@ -9,8 +9,8 @@
 #include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
+#include "shell/update_check.h"
 #include "shell/windows.h"
-#include "update/update_check.h"
 
 namespace quib {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "notifier/notifier.h"
 #include "settings/settings.h"
 #include "shell/companion_modes.h"
 #include "shell/main_thread.h"
+#include "shell/notifier.h"
 #include "shell/persist_settings.h"
 #include "shell/settings_view.h"
 #include "shell/tray.h"

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "notifier/note_reader.h"
-#include "notifier/notifier.h"
 #include "settings/settings_json.h"
 #include "shell/apply_settings.h"
 #include "shell/autostart.h"
 #include "shell/host_locale.h"
+#include "shell/install_update.h"
+#include "shell/notifier.h"
 #include "shell/settings_view.h"
+#include "shell/update_check.h"
 #include "shell/windows.h"
-#include "update/install_update.h"
-#include "update/update_check.h"
 #include "url/url.h"
 
 namespace quib {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/result.h"
-#include "notifier/notifier.h"
 #include "shell/actions.h"
 #include "shell/host_locale.h"
+#include "shell/notifier.h"
 #include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/shortcuts.h"

@@ -8,8 +8,8 @@
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "shell/autostart.h"
+#include "shell/self_update.h"
 #include "shell/shortcuts.h"
-#include "update/self_update.h"
 
 namespace quib {
 

@@ -7,9 +7,9 @@
 #include "shell/commands.h"
 #include "shell/shortcuts.h"
 #include "shell/tray.h"
+#include "shell/update_check.h"
 #include "shell/update_notice.h"
 #include "shell/windows.h"
-#include "update/update_check.h"
 
 namespace quib {
 namespace {

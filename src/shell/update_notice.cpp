@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "notifier/notifier.h"
 #include "settings/file_ops.h"
 #include "shell/host_locale.h"
+#include "shell/notifier.h"
 #include "shell/shell_texts.h"
 #include "update/semver.h"
 

@@ -1,13 +1,13 @@
-// Small builders shared by the notifier tests.
+// Small builders of notes, shared by the notifier tests and the notifier
+// thread's (tests/unit/shell).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "notifier/note.h"
-#include "platform/fake/fake_platform.h"
-#include "shell/app.h"
 
 namespace quib::testing {
 
@@ -38,19 +38,5 @@ inline std::string repeated(std::string_view piece, std::size_t times) {
   for (std::size_t i = 0; i < times; ++i) text += piece;
   return text;
 }
-
-// The shared state and a recording shell, wired as setup wires them.
-struct TestApp {
-  platform::FakePlatform shell;
-  AppState state{"/tmp/quib-notifier-test/settings.json", Settings{}};
-  App app{shell, state};
-
-  std::vector<std::string> shown_titles() const {
-    std::lock_guard lock(shell.mutex);
-    std::vector<std::string> titles;
-    for (const auto& notification : shell.notifications) titles.push_back(notification.title);
-    return titles;
-  }
-};
 
 }  // namespace quib::testing

@@ -1,4 +1,4 @@
-#include "update/install_update.h"
+#include "shell/install_update.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "note_builders.h"
 #include "notifier/note_queue.h"
-#include "notifier/notifier_loop.h"
+#include "notifier_test_app.h"
+#include "shell/notifier_loop.h"
 
 namespace quib::testing {
 

@@ -1,10 +1,10 @@
-#include "notifier/notifier_loop.h"
+#include "shell/notifier_loop.h"
 
 #include <vector>
 
 #include "base/result.h"
 #include "notifier/note_queue.h"
-#include "notifier/notifier.h"
+#include "shell/notifier.h"
 
 namespace quib {
 namespace {

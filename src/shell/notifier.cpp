@@ -1,5 +1,5 @@
 // The notifier's command bodies and the one notification operation.
-#include "notifier/notifier.h"
+#include "shell/notifier.h"
 #include "notifier/note_queue.h"
 
 #include "base/result.h"

@@ -1,9 +1,9 @@
 // The command bodies and the one notification operation.
 #include <gtest/gtest.h>
 
-#include "note_builders.h"
-#include "notifier/notifier.h"
 #include "notifier/wall_clock.h"
+#include "notifier_test_app.h"
+#include "shell/notifier.h"
 
 namespace quib {
 namespace {

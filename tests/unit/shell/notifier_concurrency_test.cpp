@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "note_builders.h"
-#include "notifier/notifier.h"
-#include "notifier/notifier_loop.h"
-#include "notifier/notifier_thread.h"
 #include "notifier/wall_clock.h"
+#include "notifier_test_app.h"
+#include "shell/notifier.h"
+#include "shell/notifier_loop.h"
+#include "shell/notifier_thread.h"
 
 namespace quib {
 namespace {

@@ -1,12 +1,12 @@
-#include "update/update_check.h"
+#include "shell/update_check.h"
 
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/host_locale.h"
+#include "shell/self_update.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
-#include "update/self_update.h"
 
 namespace quib {
 namespace {

@@ -1,16 +1,16 @@
-#include "update/update_check.h"
+#include "shell/update_check.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "../shell/test_app.h"
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "shell/commands.h"
 #include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
+#include "test_app.h"
 
 namespace quib {
 namespace {
