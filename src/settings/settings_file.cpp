@@ -2,7 +2,7 @@
 
 #include "settings/file_ops.h"
 #include "settings/settings_json.h"
-#include "settings/strict_json.h"
+#include "base/strict_json.h"
 
 namespace quib {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/settings_file.h"
-#include "settings/strict_json.h"
+#include "base/strict_json.h"
 #include "settings_test_support.h"
 
 namespace quib {
