@@ -10,10 +10,10 @@ namespace {
 
 using testing::make_note;
 using testing::repeated;
-using testing::TestApp;
+using testing::NotifierApp;
 
 TEST(TestNotificationTest, CutsTextsAndIgnoresNotify) {
-  TestApp t;
+  NotifierApp t;
   t.state.settings.with([](Settings& settings) { settings.notify = false; });
 
   test_notification(t.app, repeated("t", 121), repeated("\xE3\x81\x82", 401));
@@ -25,7 +25,7 @@ TEST(TestNotificationTest, CutsTextsAndIgnoresNotify) {
 }
 
 TEST(ShowNotificationTest, PassesTextsUnchanged) {
-  TestApp t;
+  NotifierApp t;
   show_notification(t.app, repeated("t", 500), repeated("b", 1000));
   ASSERT_EQ(t.shell.notifications.size(), 1u);
   EXPECT_EQ(t.shell.notifications[0].title.size(), 500u);
@@ -33,7 +33,7 @@ TEST(ShowNotificationTest, PassesTextsUnchanged) {
 }
 
 TEST(ShowNotificationTest, RefusalIsSilent) {
-  TestApp t;
+  NotifierApp t;
   t.shell.fail_notification = true;
   show_notification(t.app, "title", "body");
   test_notification(t.app, "title", "body");
@@ -41,7 +41,7 @@ TEST(ShowNotificationTest, RefusalIsSilent) {
 }
 
 TEST(ScheduleNotesCommandTest, JudgesAgainstTheWallClock) {
-  TestApp t;
+  NotifierApp t;
   const std::int64_t now = wall_clock_ms();
   EXPECT_EQ(schedule_notes(
                 t.app, {make_note(now + 3'600'000, "soon"), make_note(now - 3'600'000, "stale")}),
@@ -50,7 +50,7 @@ TEST(ScheduleNotesCommandTest, JudgesAgainstTheWallClock) {
 }
 
 TEST(ClearPendingNotesTest, EmptiesPendingAndKeepsFired) {
-  TestApp t;
+  NotifierApp t;
   t.state.notifier.with([](NotifierState& state) {
     state.pending = {make_note(testing::kNow, "a")};
     state.fired["b"] = testing::kNow;

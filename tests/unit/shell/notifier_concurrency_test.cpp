@@ -27,7 +27,7 @@ namespace quib {
 namespace {
 
 using testing::make_note;
-using testing::TestApp;
+using testing::NotifierApp;
 
 // Notes already due by the real wall clock, and well within the lateness window.
 std::vector<Note> due_notes(int count) {
@@ -64,7 +64,7 @@ class PassingThread {
 };
 
 TEST(NotifierConcurrencyTest, ResendingWhilePassesRunFiresEachNoteOnce) {
-  TestApp t;
+  NotifierApp t;
   const std::vector<Note> notes = due_notes(200);
   {
     PassingThread passes(t.app);
@@ -83,7 +83,7 @@ TEST(NotifierConcurrencyTest, ResendingWhilePassesRunFiresEachNoteOnce) {
 }
 
 TEST(NotifierConcurrencyTest, ClearingAndSwitchingRacingPassesNeverRepeatsANote) {
-  TestApp t;
+  NotifierApp t;
   const std::vector<Note> notes = due_notes(200);
   {
     PassingThread passes(t.app);
@@ -176,7 +176,7 @@ std::vector<std::string> thread_names() {
 
 TEST(NotifierConcurrencyTest, ThreadRunsNamedPassesAfterEachSleep) {
   auto gate = std::make_shared<SleepGate>();
-  TestApp t;
+  NotifierApp t;
   auto slept_for = std::make_shared<std::atomic<std::int64_t>>(0);
   NotifierClock clock = NotifierClock::system();
   clock.sleep = [gate, slept_for](std::chrono::milliseconds tick, std::stop_token stop) {

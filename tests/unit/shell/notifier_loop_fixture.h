@@ -14,7 +14,7 @@ namespace quib::testing {
 
 class LoopFixture {
  public:
-  TestApp t;
+  NotifierApp t;
   std::int64_t wall = kNow;
   std::chrono::steady_clock::time_point mono{std::chrono::hours(1000)};
   int update_checks = 0;

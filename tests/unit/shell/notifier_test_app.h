@@ -12,7 +12,7 @@
 
 namespace quib::testing {
 
-struct TestApp {
+struct NotifierApp {
   platform::FakePlatform shell;
   AppState state{"/tmp/quib-notifier-test/settings.json", Settings{}};
   App app{shell, state};
