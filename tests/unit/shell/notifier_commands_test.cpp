@@ -9,8 +9,8 @@ namespace quib {
 namespace {
 
 using testing::make_note;
-using testing::repeated;
 using testing::NotifierApp;
+using testing::repeated;
 
 TEST(TestNotificationTest, CutsTextsAndIgnoresNotify) {
   NotifierApp t;
