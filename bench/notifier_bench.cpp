@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "notifier/note_queue.h"
-#include "notifier/notifier_loop.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/app.h"
+#include "shell/notifier_loop.h"
 
 namespace {
 

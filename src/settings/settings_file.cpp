@@ -1,8 +1,8 @@
 #include "settings/settings_file.h"
 
+#include "base/strict_json.h"
 #include "settings/file_ops.h"
 #include "settings/settings_json.h"
-#include "settings/strict_json.h"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "settings/strict_json.h"
+#include "base/strict_json.h"
 
 namespace quib {
 namespace {

@@ -2,15 +2,15 @@
 
 #include "base/result.h"
 #include "settings/config.h"
-#include "shell/click_through.h"
+#include "shell/companion_modes.h"
 #include "shell/host_locale.h"
 #include "shell/locales.h"
 #include "shell/persist_settings.h"
 #include "shell/settings_view.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
+#include "shell/update_check.h"
 #include "shell/windows.h"
-#include "update/update_check.h"
 
 namespace quib {
 namespace {
@@ -18,13 +18,12 @@ namespace {
 using platform::Shortcut;
 using platform::TrayItemKind;
 
+bool always_on_top(App& app) {
+  return app.state.settings.with([](const Settings& s) { return s.always_on_top; });
+}
+
 void toggle_always_on_top(App& app) {
-  bool on = app.state.settings.with([](Settings& s) {
-    s.always_on_top = !s.always_on_top;
-    return s.always_on_top;
-  });
-  set_companion_on_top(app, on);
-  set_tray_check(app, "top", on);
+  set_always_on_top(app, !always_on_top(app));
   ignore_failure(persist_settings(app));  // reported on the error stream
   broadcast_settings(app);
 }
@@ -47,19 +46,15 @@ void update_item(App& app) {
 }
 
 void quit(App& app) {
-  ignore_failure(app.shell.save_window_state());
+  ignore_failure(app.platform.save_window_state());
   cancel_update_transfers(app);
-  app.shell.quit(0);
+  app.platform.quit(0);
 }
 
 std::string update_label(App& app, std::string_view locale) {
   auto update = app.state.available_update.get();
   return update ? shell_text_with(locale, "update_to", "{v}", update->version)
                 : shell_text(locale, "update");
-}
-
-bool always_on_top(App& app) {
-  return app.state.settings.with([](const Settings& s) { return s.always_on_top; });
 }
 
 bool click_through(App& app) { return app.state.click_through.get(); }

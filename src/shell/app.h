@@ -1,5 +1,6 @@
-// What every handler of the program reaches: the window shell and the
-// shared state. Lives from setup step 4 until the process ends.
+// What every handler of the program reaches: the platform (windows, tray,
+// notifications, tasks) and the shared state. Lives from setup step 4 until
+// the process ends.
 #pragma once
 
 #include "platform/platform.h"
@@ -9,7 +10,7 @@
 namespace quib {
 
 struct App {
-  platform::Platform& shell;
+  platform::Platform& platform;
   AppState& state;
   // The self-update service; absent in builds and tests without one.
   UpdateService* updater = nullptr;

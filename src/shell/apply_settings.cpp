@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "notifier/notifier.h"
 #include "settings/settings.h"
-#include "shell/click_through.h"
+#include "shell/companion_modes.h"
 #include "shell/main_thread.h"
+#include "shell/notifier.h"
 #include "shell/persist_settings.h"
 #include "shell/settings_view.h"
 #include "shell/tray.h"
@@ -26,8 +26,8 @@ Result<Json> apply_settings(App& app, Settings candidate) {
   if (next.locale) {
     // Decided on the main thread, where windows are built: another
     // set_settings may have built the window since this one looked.
-    QUIB_TRY(call_on_main(app.shell, [&app, &old, &next]() -> Status {
-      if (!app.shell.window_exists(kCompanionLabel)) {
+    QUIB_TRY(call_on_main(app.platform, [&app, &old, &next]() -> Status {
+      if (!app.platform.window_exists(kCompanionLabel)) {
         return open_companion_window(app, *next.locale);
       }
       if (old.locale != next.locale) navigate_companion(app, *next.locale);
@@ -35,13 +35,12 @@ Result<Json> apply_settings(App& app, Settings candidate) {
     }));
   }
 
-  if (app.shell.window_exists(kCompanionLabel)) {
-    if (next.always_on_top != old.always_on_top) set_companion_on_top(app, next.always_on_top);
+  if (next.always_on_top != old.always_on_top) set_always_on_top(app, next.always_on_top);
+  if (app.platform.window_exists(kCompanionLabel)) {
     if (std::fabs(next.opacity - old.opacity) > std::numeric_limits<double>::epsilon()) {
       apply_opacity(app, kCompanionLabel, next.opacity);
     }
   }
-  set_tray_check(app, "top", next.always_on_top);
 
   if (next.click_through != app.state.click_through.get()) {
     set_click_through(app, next.click_through);

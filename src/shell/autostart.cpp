@@ -92,7 +92,7 @@ bool entry_starts_at_login(std::string_view text) {
 }
 
 bool starts_at_login(App& app) {
-  const auto path = app.shell.autostart_entry_path();
+  const auto path = app.platform.autostart_entry_path();
   if (!path) return false;
   const auto text = file_ops().read_file(*path, kEntryMaxBytes);
   return text && entry_starts_at_login(*text);
@@ -103,7 +103,7 @@ Result<Json> set_start_at_login(App& app, bool on) {
   static std::mutex one_at_a_time;
   {
     std::lock_guard lock(one_at_a_time);
-    QUIB_TRY_ASSIGN(const std::filesystem::path path, app.shell.autostart_entry_path());
+    QUIB_TRY_ASSIGN(const std::filesystem::path path, app.platform.autostart_entry_path());
     if (on) {
       QUIB_TRY_ASSIGN(const std::filesystem::path executable, file_ops().running_executable());
       QUIB_TRY_ASSIGN(const std::string text, autostart_entry_text(executable));

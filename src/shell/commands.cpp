@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "notifier/note_reader.h"
-#include "notifier/notifier.h"
 #include "settings/settings_json.h"
 #include "shell/apply_settings.h"
 #include "shell/autostart.h"
 #include "shell/host_locale.h"
+#include "shell/install_update.h"
+#include "shell/notifier.h"
 #include "shell/settings_view.h"
+#include "shell/update_check.h"
 #include "shell/windows.h"
-#include "update/update_check.h"
 #include "url/url.h"
 
 namespace quib {
@@ -153,7 +154,7 @@ Status panel_only(const std::string& window_label) {
 Result<Json> open_external(App& app, const std::string& text) {
   QUIB_TRY_ASSIGN(url::Url url, url::parse(text));
   if (url.scheme != "https") return std::unexpected(std::string("https only"));
-  QUIB_TRY(app.shell.open_url(url.href()));
+  QUIB_TRY(app.platform.open_url(url.href()));
   return null_result();
 }
 
@@ -178,8 +179,8 @@ platform::Dispatch handle_command(App& app, platform::Invocation call) {
   } else {
     const auto lane = command->runs_on == RunsOn::NetworkLane ? platform::TaskLane::Network
                                                               : platform::TaskLane::Commands;
-    app.shell.spawn_task([run = std::move(*body), reply = std::move(call.reply)] { reply(run()); },
-                         lane);
+    app.platform.spawn_task(
+        [run = std::move(*body), reply = std::move(call.reply)] { reply(run()); }, lane);
   }
   return platform::Dispatch::Handled;
 }

@@ -7,7 +7,7 @@
 
 namespace quib {
 
-// The command handler installed into the shell. Main thread. Unknown names
+// The command handler installed into the platform. Main thread. Unknown names
 // are declined; argument errors come before the guard; synchronous bodies
 // run here, the three asynchronous ones on the task pool.
 platform::Dispatch handle_command(App& app, platform::Invocation call);

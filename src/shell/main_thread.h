@@ -10,11 +10,11 @@
 namespace quib {
 
 template <class F>
-auto call_on_main(platform::Platform& shell, F work) -> decltype(work()) {
+auto call_on_main(platform::Platform& platform, F work) -> decltype(work()) {
   using R = decltype(work());
   auto done = std::make_shared<std::promise<R>>();
   auto result = done->get_future();
-  shell.run_on_main([done, work = std::move(work)]() mutable { done->set_value(work()); });
+  platform.run_on_main([done, work = std::move(work)]() mutable { done->set_value(work()); });
   return result.get();
 }
 

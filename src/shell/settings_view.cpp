@@ -8,8 +8,8 @@
 #include "settings/config.h"
 #include "settings/settings_json.h"
 #include "shell/autostart.h"
+#include "shell/self_update.h"
 #include "shell/shortcuts.h"
-#include "update/self_update.h"
 
 namespace quib {
 
@@ -39,7 +39,7 @@ Json settings_view(App& app) {
 }
 
 void broadcast_settings(App& app) {
-  ignore_failure(app.shell.emit("companion://settings", settings_view(app)));
+  ignore_failure(app.platform.emit("companion://settings", settings_view(app)));
 }
 
 }  // namespace quib

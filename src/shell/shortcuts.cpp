@@ -1,9 +1,11 @@
 #include "shell/shortcuts.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "shell/actions.h"
+#include "shell/settings_view.h"
 
 namespace quib {
 namespace {
@@ -16,6 +18,37 @@ bool registration_failed(const std::vector<std::string>& failures, std::string_v
 }
 
 }  // namespace
+
+void register_shortcuts(App& app) {
+  // A desktop that answers later (through its portal, perhaps after asking
+  // the user) changes what the settings panel shows: it is told then.
+  auto registering = std::make_shared<bool>(true);
+  auto recorded = [&app, registering](std::vector<platform::ShortcutOutcome> outcomes) {
+    std::vector<std::string> failures;
+    std::map<std::string, std::string> triggers;
+    for (const auto& outcome : outcomes) {
+      if (outcome.error) failures.push_back(outcome.id + ": " + *outcome.error);
+      if (!outcome.error && !outcome.trigger.empty()) triggers[outcome.id] = outcome.trigger;
+    }
+    app.state.shortcut_failures.set(std::move(failures));
+    app.state.shortcut_triggers.set(std::move(triggers));
+    if (!*registering) broadcast_settings(app);
+  };
+  if (auto asked = app.platform.register_shortcuts(global_shortcuts(), std::move(recorded));
+      !asked) {
+    std::vector<std::string> failures;
+    for (const auto& shortcut : global_shortcuts()) {
+      failures.push_back(shortcut.id + ": " + asked.error());
+    }
+    app.state.shortcut_failures.set(std::move(failures));
+  }
+  *registering = false;
+}
+
+void on_shortcut(App& app, const std::string& id, platform::KeyState state) {
+  if (state != platform::KeyState::Pressed) return;
+  if (const Action* action = action_for_shortcut(id)) action->run(app);
+}
 
 const std::vector<platform::Shortcut>& global_shortcuts() {
   static const std::vector<platform::Shortcut> kShortcuts = [] {

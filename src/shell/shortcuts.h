@@ -1,4 +1,5 @@
-// The two global shortcuts and how their availability is reported.
+// The two global shortcuts: their registration, their handler and how their
+// availability is reported.
 #pragma once
 
 #include <map>
@@ -6,8 +7,18 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/app.h"
 
 namespace quib {
+
+// Main thread. Registers Ctrl+Shift+M ("toggle") and Ctrl+Shift+L
+// ("clickThrough"); once the desktop has answered, failures are recorded in
+// `shortcut_failures` and the keys it says it bound in `shortcut_triggers`.
+// An answer that comes after the call (a desktop portal) is broadcast.
+void register_shortcuts(App& app);
+
+// The single handler of the global shortcut service (main thread).
+void on_shortcut(App& app, const std::string& id, platform::KeyState state);
 
 // In registration order: "toggle" (Ctrl+Shift+M), "clickThrough" (Ctrl+Shift+L),
 // as the action table has them.

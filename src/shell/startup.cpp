@@ -4,12 +4,12 @@
 
 #include "settings/config.h"
 #include "settings/settings_file.h"
-#include "shell/click_through.h"
 #include "shell/commands.h"
+#include "shell/shortcuts.h"
 #include "shell/tray.h"
+#include "shell/update_check.h"
 #include "shell/update_notice.h"
 #include "shell/windows.h"
-#include "update/update_check.h"
 
 namespace quib {
 namespace {

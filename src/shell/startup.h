@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "notifier/notifier_thread.h"
 #include "platform/platform.h"
 #include "shell/app.h"
+#include "shell/notifier_thread.h"
 
 namespace quib {
 

@@ -27,7 +27,7 @@ Status build_tray(App& app) {
   }
   options.on_menu = [&app](const std::string& id) { on_tray_menu(app, id); };
   options.on_click = [&app](platform::TrayClick click) { on_tray_click(app, click); };
-  if (auto created = app.shell.create_tray(options); !created) return created;
+  if (auto created = app.platform.create_tray(options); !created) return created;
 
   app.state.tray_handles.set(std::move(handles));
   return {};
@@ -43,13 +43,14 @@ void refresh_tray_texts(App& app) {
   }
   app.state.tray_handles.with([&](const std::optional<TrayHandles>& tray) {
     if (!tray) return;
-    for (const auto& [id, label] : labels) ignore_failure(app.shell.set_tray_item_label(id, label));
+    for (const auto& [id, label] : labels)
+      ignore_failure(app.platform.set_tray_item_label(id, label));
   });
 }
 
 void set_tray_check(App& app, const std::string& item_id, bool on) {
   app.state.tray_handles.with([&](const std::optional<TrayHandles>& tray) {
-    if (tray) ignore_failure(app.shell.set_tray_item_checked(item_id, on));
+    if (tray) ignore_failure(app.platform.set_tray_item_checked(item_id, on));
   });
 }
 

@@ -9,7 +9,7 @@
 namespace quib {
 
 // Main thread. Builds the icon and menu and stores the handles; on failure
-// nothing is stored and the error is the shell's.
+// nothing is stored and the error is the platform's.
 Status build_tray(App& app);
 
 // Any thread. Re-labels every item in the effective locale; does nothing

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "notifier/notifier.h"
 #include "settings/file_ops.h"
 #include "shell/host_locale.h"
+#include "shell/notifier.h"
 #include "shell/shell_texts.h"
 #include "update/semver.h"
 
@@ -30,7 +30,7 @@ bool is_update_since(std::optional<std::string_view> previous, std::string_view 
 }
 
 void announce_update(App& app, std::string_view running) {
-  const auto cache = app.shell.cache_dir();
+  const auto cache = app.platform.cache_dir();
   if (!cache) return;
   const std::filesystem::path file = *cache / "last-version";
   const std::optional<std::string> previous = previous_version(file);

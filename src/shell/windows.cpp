@@ -19,7 +19,7 @@ using platform::NavigationDecision;
 // Both windows refuse to close and hide instead.
 platform::CloseHandler hide_on_close(App& app, std::string_view label) {
   return [&app, label] {
-    ignore_failure(app.shell.hide(label));
+    ignore_failure(app.platform.hide(label));
     return CloseDecision::Keep;
   };
 }
@@ -128,7 +128,7 @@ Status open_settings_window(App& app, bool visible) {
   options.on_navigation = settings_navigation_handler();
   options.on_new_window = [](const platform::NavigationRequest&) {};
   options.on_close_requested = hide_on_close(app, kPanelLabel);
-  return app.shell.create_window(options);
+  return app.platform.create_window(options);
 }
 
 Status open_companion_window(App& app, const std::string& locale) {
@@ -152,34 +152,34 @@ Status open_companion_window(App& app, const std::string& locale) {
   options.on_page_load = companion_page_load_handler(app);
   options.on_close_requested = hide_on_close(app, kCompanionLabel);
   options.on_load_failed = companion_load_failed_handler(app);
-  if (auto built = app.shell.create_window(options); !built) return built;
-  ignore_failure(app.shell.show(kCompanionLabel));
-  ignore_failure(app.shell.focus(kCompanionLabel));
+  if (auto built = app.platform.create_window(options); !built) return built;
+  ignore_failure(app.platform.show(kCompanionLabel));
+  ignore_failure(app.platform.focus(kCompanionLabel));
   return {};
 }
 
 void navigate_companion(App& app, std::string_view locale) {
-  if (!app.shell.window_exists(kCompanionLabel)) return;
-  ignore_failure(app.shell.navigate(kCompanionLabel, companion_url(locale)));
+  if (!app.platform.window_exists(kCompanionLabel)) return;
+  ignore_failure(app.platform.navigate(kCompanionLabel, companion_url(locale)));
 }
 
 void set_companion_on_top(App& app, bool on) {
-  if (!app.shell.window_exists(kCompanionLabel)) return;
-  ignore_failure(app.shell.set_always_on_top(kCompanionLabel, on));
+  if (!app.platform.window_exists(kCompanionLabel)) return;
+  ignore_failure(app.platform.set_always_on_top(kCompanionLabel, on));
 }
 
 void apply_opacity(App& app, std::string_view label, double opacity) {
-  ignore_failure(app.shell.eval_script(label, opacity_script(opacity)));
+  ignore_failure(app.platform.eval_script(label, opacity_script(opacity)));
 }
 
 void reveal_window(App& app, std::string_view label) {
-  ignore_failure(app.shell.show(label));
-  ignore_failure(app.shell.unminimize(label));
-  ignore_failure(app.shell.focus(label));
+  ignore_failure(app.platform.show(label));
+  ignore_failure(app.platform.unminimize(label));
+  ignore_failure(app.platform.focus(label));
 }
 
 void show_companion(App& app) {
-  if (app.shell.window_exists(kCompanionLabel)) {
+  if (app.platform.window_exists(kCompanionLabel)) {
     reveal_window(app, kCompanionLabel);
   } else {
     show_settings_window(app);
@@ -187,28 +187,30 @@ void show_companion(App& app) {
 }
 
 void toggle_companion(App& app) {
-  if (!app.shell.window_exists(kCompanionLabel)) {
+  if (!app.platform.window_exists(kCompanionLabel)) {
     show_settings_window(app);
     return;
   }
-  auto visible = app.shell.is_visible(kCompanionLabel);
+  auto visible = app.platform.is_visible(kCompanionLabel);
   if (!visible || !*visible) {
     reveal_window(app, kCompanionLabel);
     return;
   }
   // Visible, perhaps only behind other windows: hide it, unless minimized.
-  auto minimized = app.shell.is_minimized(kCompanionLabel);
+  auto minimized = app.platform.is_minimized(kCompanionLabel);
   if (minimized && *minimized) {
     reveal_window(app, kCompanionLabel);
     return;
   }
-  ignore_failure(app.shell.hide(kCompanionLabel));
+  ignore_failure(app.platform.hide(kCompanionLabel));
 }
 
 void show_settings_window(App& app) {
-  if (app.shell.window_exists(kPanelLabel)) reveal_window(app, kPanelLabel);
+  if (app.platform.window_exists(kPanelLabel)) reveal_window(app, kPanelLabel);
 }
 
-void open_in_browser(App& app, const std::string& url) { ignore_failure(app.shell.open_url(url)); }
+void open_in_browser(App& app, const std::string& url) {
+  ignore_failure(app.platform.open_url(url));
+}
 
 }  // namespace quib

@@ -12,7 +12,7 @@
 
 namespace quib {
 
-// Main thread. Build a window; the error is the shell's.
+// Main thread. Build a window; the error is the platform's.
 Status open_settings_window(App& app, bool visible);
 Status open_companion_window(App& app, const std::string& locale);
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/strict_json.h"
 #include "fuzz_check.h"
 #include "notifier/note_queue.h"
 #include "notifier/note_reader.h"
 #include "notifier/notifier_limits.h"
-#include "settings/strict_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

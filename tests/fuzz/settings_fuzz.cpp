@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/strict_json.h"
 #include "fuzz_check.h"
 #include "settings/settings.h"
 #include "settings/settings_json.h"
-#include "settings/strict_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

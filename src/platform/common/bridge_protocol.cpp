@@ -1,6 +1,6 @@
 #include "platform/common/bridge_protocol.h"
 
-#include "settings/strict_json.h"
+#include "base/strict_json.h"
 
 namespace quib::platform {
 

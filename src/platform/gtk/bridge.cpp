@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kHandlerName = "quib";
 
+using ScriptReplyPtr = FreedBy<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
 // One page call waiting for its answer. The reply may come from any thread
 // and only once; WebKit objects are touched on the main thread only, so the
 // answer and the last release are both handed there.
@@ -26,15 +28,14 @@ class PendingReply {
         command_(std::move(command)) {}
 
   ~PendingReply() {
-    WebKitScriptMessageReply* reply = reply_;
-    JSCContext* context = context_;
     // A handler that dropped the call unanswered failed it: WebKit alone
-    // would resolve the page's promise as a success with no value.
+    // would resolve the page's promise as a success with no value. The
+    // references go with the posted call, which ends them on the main thread.
     std::string error = answered_ ? std::string() : "no reply from " + command_;
-    main_.run_or_post([reply, context, error] {
+    main_.run_or_post([reply = reply_.release(), context = context_.release(), error] {
+      ScriptReplyPtr owned_reply(reply);
+      GObjectPtr<JSCContext> owned_context(context);
       if (!error.empty()) webkit_script_message_reply_return_error_message(reply, error.c_str());
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
     });
   }
 
@@ -59,19 +60,18 @@ class PendingReply {
  private:
   void deliver(const Result<Json>& result) {
     if (!result) {
-      webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
+      webkit_script_message_reply_return_error_message(reply_.get(), result.error().c_str());
       return;
     }
     // As JSON text, which the glue parses: WebKit's own passing of an
     // object value to the page does not keep the order of its fields.
-    JSCValue* value = jsc_value_new_string(context_, json_text(*result).c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), json_text(*result).c_str()));
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
   const MainThread& main_;
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  ScriptReplyPtr reply_;
+  GObjectPtr<JSCContext> context_;
   std::string command_;
   std::atomic<bool> answered_ = false;
   std::weak_ptr<PendingReply> self_;
@@ -107,11 +107,10 @@ Result<GObjectPtr<WebKitUserContentManager>> Bridge::content_manager_for(const s
       manager.get(), signal.c_str(), G_CALLBACK(on_message), new Source{this, label},
       [](gpointer source, GClosure*) { delete static_cast<Source*>(source); }, GConnectFlags{});
 
-  WebKitUserScript* script = webkit_user_script_new_for_world(
+  FreedBy<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
       glue.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager.get(), script);
-  webkit_user_script_unref(script);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager.get(), script.get());
   return manager;
 }
 

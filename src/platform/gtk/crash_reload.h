@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/gtk/reload_backoff.h"
+#include "platform/common/reload_backoff.h"
 
 namespace quib::platform::gtk {
 

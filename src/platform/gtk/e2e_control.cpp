@@ -150,14 +150,13 @@ void E2eControl::eval(const std::shared_ptr<Client>& client, const Json& id, Web
       [](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingEval> pending(static_cast<PendingEval*>(data));
         ErrorSlot error;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(view), result, error.out());
-        if (value == nullptr) {
+        GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, error.out()));
+        if (!value) {
           pending->client->answer(failure(pending->id, error.message()));
           return;
         }
-        Json answer = from_js(value);
-        g_object_unref(value);
+        Json answer = from_js(value.get());
         pending->client->answer(success(pending->id, std::move(answer)));
       },
       new PendingEval{client, id});

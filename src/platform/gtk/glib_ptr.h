@@ -37,6 +37,29 @@ struct GBytesUnref {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
+struct GVariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+// A list of strings the list and its strings owned (as GLib hands them out).
+struct GStringListFree {
+  void operator()(GList* list) const { g_list_free_full(list, g_free); }
+};
+using GStringListPtr = std::unique_ptr<GList, GStringListFree>;
+
+// Any other type with a free function of its own (WebKit's boxed types):
+// `FreedBy<WebKitUserScript, webkit_user_script_unref>`.
+template <auto free_function>
+struct CallFree {
+  template <class T>
+  void operator()(T* value) const {
+    free_function(value);
+  }
+};
+template <class T, auto free_function>
+using FreedBy = std::unique_ptr<T, CallFree<free_function>>;
+
 struct GUriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };

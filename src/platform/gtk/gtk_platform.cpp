@@ -127,11 +127,10 @@ void GtkPlatform::exec_restart() {
   close_windows();
   GObjectPtr<GDBusConnection> session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (GDBusConnection* bus = session.get()) {
-    GVariant* reply = g_dbus_connection_call_sync(
+    GVariantPtr reply(g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
         g_variant_new("(s)", application_id().c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-        nullptr, nullptr);
-    if (reply != nullptr) g_variant_unref(reply);
+        nullptr, nullptr));
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
   }
   std::fflush(nullptr);
@@ -256,7 +255,6 @@ Result<std::filesystem::path> GtkPlatform::autostart_entry_path_impl() {
   if (id.empty()) return std::unexpected(std::string("the application is not running"));
   return user_autostart_entry(id);
 }
-
 
 // ----- shortcuts, notifications, opener, tasks ------------------------------
 

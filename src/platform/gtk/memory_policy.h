@@ -11,13 +11,8 @@
 
 namespace quib::platform::gtk {
 
-struct MemoryPressureSettingsFree {
-  void operator()(WebKitMemoryPressureSettings* settings) const {
-    webkit_memory_pressure_settings_free(settings);
-  }
-};
 using MemoryPressureSettingsPtr =
-    std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree>;
+    FreedBy<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
 // A new context keeping its data in `data`, its web processes under
 // `policy` (the context copies it).

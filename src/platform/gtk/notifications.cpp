@@ -28,12 +28,11 @@ namespace {
 
 // Asked at every note: the server may have been replaced since the last one.
 bool server_reads_markup() {
-  GList* caps = notify_get_server_caps();
+  GStringListPtr caps(notify_get_server_caps());
   bool markup = false;
-  for (GList* cap = caps; cap != nullptr; cap = cap->next) {
+  for (GList* cap = caps.get(); cap != nullptr; cap = cap->next) {
     if (kBodyMarkupCapability == static_cast<const char*>(cap->data)) markup = true;
   }
-  g_list_free_full(caps, g_free);
   return markup;
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gtk/content_disposition.h"
+#include "platform/common/content_disposition.h"
 
 namespace quib::platform::gtk {
 namespace {

@@ -14,13 +14,8 @@ constexpr const char* kInterface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr int kCallTimeoutMs = 10'000;
 constexpr guint kSessionDeadlineMs = 10'000;
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-
 std::string string_in(GVariant* dictionary, const char* key) {
-  VariantPtr value(g_variant_lookup_value(dictionary, key, nullptr));
+  GVariantPtr value(g_variant_lookup_value(dictionary, key, nullptr));
   if (!value) return {};
   if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) &&
       !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)) {
@@ -101,7 +96,7 @@ void PortalShortcuts::probe(std::function<void(bool)> answer) {
         std::unique_ptr<std::function<void(bool)>> answer(
             static_cast<std::function<void(bool)>*>(data));
         ErrorSlot error;
-        VariantPtr reply(
+        GVariantPtr reply(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
         (*answer)(reply != nullptr);
@@ -128,7 +123,7 @@ void PortalShortcuts::call_with_response(const char* method, GVariant* parameter
         guint32 code = 2;
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &code, &results);
-        VariantPtr owned(results);
+        GVariantPtr owned(results);
         if (code != 0) {
           request->finish(
               std::unexpected(std::string(code == 1 ? "the user declined global shortcuts"
@@ -156,7 +151,7 @@ void PortalShortcuts::call_with_response(const char* method, GVariant* parameter
       G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         ErrorSlot error;
-        VariantPtr reply(
+        GVariantPtr reply(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
         auto* request = static_cast<Request*>(data);
@@ -214,7 +209,7 @@ void PortalShortcuts::session_created(Result<GVariant*> results) {
 void PortalShortcuts::shortcuts_bound(Result<GVariant*> results) {
   if (!results) return fail(results.error());
   std::vector<ShortcutOutcome> outcomes;
-  VariantPtr list(g_variant_lookup_value(*results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")));
+  GVariantPtr list(g_variant_lookup_value(*results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")));
   for (const auto& shortcut : shortcuts_) {
     ShortcutOutcome outcome{shortcut.id, std::string("the desktop did not bind it"), ""};
     if (list) {
@@ -223,7 +218,7 @@ void PortalShortcuts::shortcuts_bound(Result<GVariant*> results) {
       const gchar* id = nullptr;
       GVariant* details = nullptr;
       while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &details)) {
-        VariantPtr owned(details);
+        GVariantPtr owned(details);
         if (shortcut.id != id) continue;
         outcome.error.reset();
         outcome.trigger = string_in(details, "trigger_description");

@@ -67,11 +67,11 @@ GtkStatusIcon* quib_indicator_fallback(AppIndicator* indicator) {
 }
 
 void quib_indicator_unfallback(AppIndicator* indicator, GtkStatusIcon* icon) {
+  quib::platform::gtk::GObjectPtr<GtkStatusIcon> owned(icon);  // the reference the fallback made
   if (Tray* tray = tray_of(indicator)) tray->set_status_icon(nullptr);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_status_icon_set_visible(icon, FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  g_object_unref(icon);
 }
 
 void quib_indicator_class_init(QuibIndicatorClass* klass) {
@@ -120,14 +120,13 @@ GDBusMessage* answer_activate(GDBusConnection* bus, GDBusMessage* message, gbool
 
 // A StatusNotifierWatcher owns its name on the session bus.
 bool watcher_present(GDBusConnection* bus) {
-  GVariant* reply = g_dbus_connection_call_sync(
+  GVariantPtr reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
       g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
-      nullptr, nullptr);
-  if (reply == nullptr) return false;
+      nullptr, nullptr));
+  if (!reply) return false;
   gboolean owned = FALSE;
-  g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(b)", &owned);
   return owned != FALSE;
 }
 
@@ -160,9 +159,9 @@ Result<std::string> write_icon(const TrayLook& look) {
   if (error) return std::unexpected("cannot write the tray icon: " + error.message());
   gchar* raw = nullptr;
   gsize length = 0;
-  bool same = g_file_get_contents(file.c_str(), &raw, &length, nullptr) &&
-              std::string_view(raw, length) == std::string_view(data, size);
-  g_free(raw);
+  const bool read = g_file_get_contents(file.c_str(), &raw, &length, nullptr);
+  GCharPtr contents(raw);
+  bool same = read && std::string_view(contents.get(), length) == std::string_view(data, size);
   ErrorSlot failure;
   if (!same && !g_file_set_contents(file.c_str(), data, static_cast<gssize>(size), failure.out())) {
     return std::unexpected("cannot write the tray icon: " + failure.message());
@@ -217,19 +216,16 @@ Tray::~Tray() {
   if (indicator_) g_object_set_data(indicator_.get(), kTrayKey, nullptr);
   indicator_.reset();
   for (auto& [id, item] : items_) g_signal_handler_disconnect(item.widget, item.activate_handler);
-  if (menu_ != nullptr) {
-    gtk_widget_destroy(menu_);
-    g_object_unref(menu_);
-  }
+  if (menu_) gtk_widget_destroy(menu_.get());
 }
 
 void Tray::build_menu() {
-  menu_ = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
+  menu_ = ref_object(gtk_menu_new());
   for (const auto& entry : options_.items) {
     GtkWidget* widget = nullptr;
     switch (entry.kind) {
       case TrayItemKind::Separator:
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu_), gtk_separator_menu_item_new());
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), gtk_separator_menu_item_new());
         continue;
       case TrayItemKind::Check:
         widget = gtk_check_menu_item_new_with_label(entry.label.c_str());
@@ -239,7 +235,7 @@ void Tray::build_menu() {
         widget = gtk_menu_item_new_with_label(entry.label.c_str());
         break;
     }
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), widget);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), widget);
     gulong handler = g_signal_connect_data(
         widget, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
           auto* choice = static_cast<Choice*>(data);
@@ -249,7 +245,7 @@ void Tray::build_menu() {
         [](gpointer data, GClosure*) { delete static_cast<Choice*>(data); }, GConnectFlags{});
     items_[entry.id] = Item{widget, handler};
   }
-  gtk_widget_show_all(menu_);
+  gtk_widget_show_all(menu_.get());
 }
 
 void Tray::listen_for_activate(GDBusConnection* bus) {

@@ -52,7 +52,7 @@ class Tray {
 
   // Used by the fallback status icon.
   void set_status_icon(GtkStatusIcon* icon) { status_icon_ = icon; }
-  GtkMenu* menu() const { return GTK_MENU(menu_); }
+  GtkMenu* menu() const { return GTK_MENU(menu_.get()); }
   GdkPixbuf* icon() const { return icon_.get(); }
   const std::string& tooltip() const { return options_.tooltip; }
   void report_click(TrayClick click) const;
@@ -69,7 +69,7 @@ class Tray {
   void listen_for_activate(GDBusConnection* bus);
 
   TrayOptions options_;
-  GtkWidget* menu_ = nullptr;  // one reference of ours
+  GObjectPtr<GtkWidget> menu_;
   GObjectPtr<GdkPixbuf> icon_;
   GObjectPtr<GObject> indicator_;
   std::map<std::string, Item, std::less<>> items_;

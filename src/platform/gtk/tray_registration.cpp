@@ -86,8 +86,7 @@ void TrayRegistration::register_item() {
 
 void TrayRegistration::on_register_reply(GObject* bus, GAsyncResult* result, gpointer data) {
   ErrorSlot error;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, error.out());
-  if (reply != nullptr) g_variant_unref(reply);
+  GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, error.out()));
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   TrayRegistration* self = self_of(data);
   if (!error) {

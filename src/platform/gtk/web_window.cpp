@@ -36,9 +36,8 @@ std::vector<Rect> monitor_rects(GdkDisplay* display) {
 
 void drop_script_result(GObject* view, GAsyncResult* result, gpointer) {
   ErrorSlot error;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out());
-  if (value != nullptr) g_object_unref(value);
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
 }
 
 constexpr GdkWindowState kUnkeptStates = static_cast<GdkWindowState>(

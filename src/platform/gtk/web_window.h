@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/common/reload_backoff.h"
 #include "platform/common/window_state.h"
 #include "platform/gtk/click_through_frame.h"
 #include "platform/gtk/crash_reload.h"
 #include "platform/gtk/glib_ptr.h"
 #include "platform/gtk/network_watch.h"
-#include "platform/gtk/reload_backoff.h"
 #include "platform/platform.h"
 
 namespace quib::platform::gtk {

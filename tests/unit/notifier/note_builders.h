@@ -1,4 +1,5 @@
-// Small builders shared by the notifier tests.
+// Small builders of notes, shared by the notifier tests and the notifier
+// thread's (tests/unit/shell).
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/strict_json.h"
 #include "settings/settings_file.h"
-#include "settings/strict_json.h"
 #include "settings_test_support.h"
 
 namespace quib {

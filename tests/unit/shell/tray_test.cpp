@@ -4,7 +4,6 @@
 
 #include "../support/test_app.h"
 #include "settings/config.h"
-#include "shell/click_through.h"
 #include "shell/shortcuts.h"
 #include "shell/windows.h"
 

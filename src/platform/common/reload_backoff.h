@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 
 // At once after a crash out of the blue, then longer and longer while the
 // page keeps dying soon after each reload, so that a page which kills its
@@ -49,4 +49,4 @@ class RetryBackoff {
   Delay wait_{0};
 };
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

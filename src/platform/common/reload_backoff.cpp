@@ -1,8 +1,8 @@
-#include "platform/gtk/reload_backoff.h"
+#include "platform/common/reload_backoff.h"
 
 #include <algorithm>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 // The wait after `wait`: `first` after none, then doubled up to `longest`.
@@ -29,4 +29,4 @@ RetryBackoff::Delay RetryBackoff::after_failure() {
   return wait_;
 }
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

@@ -1,10 +1,10 @@
-#include "platform/gtk/reload_backoff.h"
+#include "platform/common/reload_backoff.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 using std::chrono::milliseconds;
@@ -64,4 +64,4 @@ TEST(RetryBackoff, StartsOverOnceThePageLoaded) {
 }
 
 }  // namespace
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

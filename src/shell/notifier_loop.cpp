@@ -1,10 +1,10 @@
-#include "notifier/notifier_loop.h"
+#include "shell/notifier_loop.h"
 
 #include <vector>
 
 #include "base/result.h"
 #include "notifier/note_queue.h"
-#include "notifier/notifier.h"
+#include "shell/notifier.h"
 
 namespace quib {
 namespace {
@@ -54,7 +54,7 @@ void NotifierLoop::fire_due_notes(bool notify) {
 void NotifierLoop::pace_recompute(TimePoint now) {
   if (!has_elapsed(now - last_recompute_, kRecomputePeriod)) return;
   last_recompute_ = now;
-  ignore_failure(app_.shell.emit(kRecomputeEvent, nullptr));
+  ignore_failure(app_.platform.emit(kRecomputeEvent, nullptr));
 }
 
 void NotifierLoop::pace_update_check(TimePoint now) {

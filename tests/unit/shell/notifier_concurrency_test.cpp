@@ -17,12 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../notifier/note_builders.h"
 #include "../support/test_app.h"
-#include "note_builders.h"
-#include "notifier/notifier.h"
-#include "notifier/notifier_loop.h"
-#include "notifier/notifier_thread.h"
 #include "notifier/wall_clock.h"
+#include "shell/notifier.h"
+#include "shell/notifier_loop.h"
+#include "shell/notifier_thread.h"
 
 namespace quib {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <stop_token>
 
-#include "notifier/notifier_thread.h"
 #include "shell/app.h"
+#include "shell/notifier_thread.h"
 
 namespace quib {
 

@@ -1,5 +1,5 @@
-// The program's part of updating: checks in three modes, the stored update,
-// the notices, and `install_update` with its progress events.
+// Checking for updates: the three check modes, the stored update and the
+// notices; cancelling the running transfers at Quit.
 #pragma once
 
 #include <optional>
@@ -24,11 +24,6 @@ void spawn_update_check(App& app, UpdateCheckMode mode);
 
 // The body of `check_update`: the version text or null. Network lane.
 Result<Json> check_update(App& app);
-
-// The body of `install_update`: downloads, verifies and installs the stored
-// update, then restarts. Returns only on failure, or on success where the
-// installer ends the process itself. Network lane.
-Result<Json> install_update(App& app);
 
 // The program is ending: running checks and downloads end now (within about
 // a second), so Quit never waits on a server. Any thread.

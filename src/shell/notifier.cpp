@@ -1,5 +1,5 @@
 // The notifier's command bodies and the one notification operation.
-#include "notifier/notifier.h"
+#include "shell/notifier.h"
 #include "notifier/note_queue.h"
 
 #include "base/result.h"
@@ -25,7 +25,7 @@ void clear_pending_notes(App& app) {
 
 void show_notification(App& app, const std::string& title, const std::string& body) {
   // Nothing in the program depends on a notification being shown.
-  ignore_failure(app.shell.show_notification(title, body));
+  ignore_failure(app.platform.show_notification(title, body));
 }
 
 }  // namespace quib

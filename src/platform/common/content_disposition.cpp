@@ -1,8 +1,8 @@
-#include "platform/gtk/content_disposition.h"
+#include "platform/common/content_disposition.h"
 
 #include <cctype>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -33,4 +33,4 @@ bool is_attachment(std::string_view content_disposition) {
   return equals_ignoring_case(trimmed(type), "attachment");
 }
 
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

@@ -1,4 +1,4 @@
-#include "notifier/notifier_thread.h"
+#include "shell/notifier_thread.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -6,10 +6,10 @@
 #include <system_error>
 #include <thread>
 
-#include "notifier/notifier_loop.h"
 #include "notifier/thread_name.h"
 #include "notifier/wall_clock.h"
 #include "settings/config.h"
+#include "shell/notifier_loop.h"
 
 namespace quib {
 namespace {

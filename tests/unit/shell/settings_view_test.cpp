@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "../settings/settings_test_support.h"
 #include "../support/test_app.h"
 #include "settings/config.h"
 #include "settings/settings_json.h"
-#include "settings_test_support.h"
 #include "shell/settings_view.h"
 
 namespace quib {

@@ -1,17 +1,17 @@
 // The command bodies and the one notification operation.
 #include <gtest/gtest.h>
 
+#include "../notifier/note_builders.h"
 #include "../support/test_app.h"
-#include "note_builders.h"
-#include "notifier/notifier.h"
 #include "notifier/wall_clock.h"
+#include "shell/notifier.h"
 
 namespace quib {
 namespace {
 
 using testing::make_note;
-using testing::repeated;
 using testing::TestApp;
+using testing::repeated;
 
 TEST(TestNotificationTest, CutsTextsAndIgnoresNotify) {
   TestApp t;

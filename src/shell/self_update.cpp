@@ -1,4 +1,4 @@
-#include "update/self_update.h"
+#include "shell/self_update.h"
 
 #include "settings/config.h"
 #include "settings/file_ops.h"

@@ -1,4 +1,4 @@
-#include "update/update_check.h"
+#include "shell/update_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
+#include "test_app.h"
 
 namespace quib {
 namespace {

@@ -1,23 +1,20 @@
-#include "update/update_check.h"
+#include "shell/update_check.h"
 
 #include "base/result.h"
 #include "settings/config.h"
 #include "shell/host_locale.h"
-#include "shell/main_thread.h"
+#include "shell/self_update.h"
 #include "shell/shell_texts.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
-#include "update/progress_counter.h"
-#include "update/self_update.h"
 
 namespace quib {
 namespace {
 
 constexpr const char* kUpdateEvent = "companion://update";
-constexpr const char* kProgressEvent = "companion://update-progress";
 
 void notify(App& app, const std::string& title, const std::string& body) {
-  ignore_failure(app.shell.show_notification(title, body));
+  ignore_failure(app.platform.show_notification(title, body));
 }
 
 // Stores the update; true when the slot was empty or held another version.
@@ -33,7 +30,7 @@ void report_found(App& app, UpdateCheckMode mode, const std::string& locale,
                   const AvailableUpdate& update) {
   const bool is_new = store_update(app, update);
   refresh_tray_texts(app);
-  ignore_failure(app.shell.emit(kUpdateEvent, Json(update.version)));
+  ignore_failure(app.platform.emit(kUpdateEvent, Json(update.version)));
   switch (mode) {
     case UpdateCheckMode::Periodic:
       // A copy this user cannot write is updated by reinstalling it, so
@@ -81,46 +78,14 @@ UpdateCheckResult run_update_check(App& app, UpdateCheckMode mode) {
 }
 
 void spawn_update_check(App& app, UpdateCheckMode mode) {
-  app.shell.spawn_task([&app, mode] { (void)run_update_check(app, mode); },
-                       platform::TaskLane::Network);
+  app.platform.spawn_task([&app, mode] { (void)run_update_check(app, mode); },
+                          platform::TaskLane::Network);
 }
 
 Result<Json> check_update(App& app) {
   QUIB_TRY_ASSIGN(const std::optional<std::string> version,
                   run_update_check(app, UpdateCheckMode::FromPanel));
   return version ? Json(*version) : Json(nullptr);
-}
-
-Result<Json> install_update(App& app) {
-  const std::optional<AvailableUpdate> update = app.state.available_update.get();
-  if (!update) return std::unexpected(std::string("no update"));
-
-  // As Quit does: the new process restores the windows where they are now.
-  ignore_failure(call_on_main(app.shell, [&app] { return app.shell.save_window_state(); }));
-
-  if (app.updater == nullptr) {
-    return std::unexpected(std::string("updates are not available in this build"));
-  }
-  QUIB_TRY_ASSIGN(const std::filesystem::path cache, app.shell.cache_dir());
-
-  ProgressCounter counter;
-  auto progress = [&app, &counter](std::uint64_t received, std::optional<std::uint64_t> total) {
-    auto due = counter.received(received);
-    if (!due) return;
-    Json payload = Json::array();
-    payload.push_back(*due);
-    payload.push_back(total ? Json(*total) : Json(nullptr));
-    ignore_failure(app.shell.emit(kProgressEvent, payload));
-  };
-  // A failure keeps the stored update, so the user can try again.
-  QUIB_TRY_ASSIGN(const Installed installed,
-                  app.updater->download_and_install(*update, cache / "updates", progress));
-  if (installed.restart_with) {
-    // A check still waiting on the server must not hold up the restart.
-    app.updater->cancel();
-    app.shell.restart(*installed.restart_with);
-  }
-  return Json(nullptr);
 }
 
 void cancel_update_transfers(App& app) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "../notifier/note_builders.h"
 #include "../support/test_app.h"
-#include "note_builders.h"
 #include "notifier/note_queue.h"
-#include "notifier/notifier_loop.h"
+#include "shell/notifier_loop.h"
 
 namespace quib::testing {
 

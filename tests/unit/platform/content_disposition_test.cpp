@@ -1,8 +1,8 @@
-#include "platform/gtk/content_disposition.h"
+#include "platform/common/content_disposition.h"
 
 #include <gtest/gtest.h>
 
-namespace quib::platform::gtk {
+namespace quib::platform {
 namespace {
 
 TEST(IsAttachment, ReadsTheDispositionType) {
@@ -27,4 +27,4 @@ TEST(IsAttachment, ReadsTheDispositionType) {
 }
 
 }  // namespace
-}  // namespace quib::platform::gtk
+}  // namespace quib::platform

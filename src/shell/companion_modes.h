@@ -1,0 +1,16 @@
+// The companion window's two modes, always on top and click-through: each
+// setter switches its mode everywhere it shows.
+#pragma once
+
+#include "shell/app.h"
+
+namespace quib {
+
+// Any thread. The record, the window (when it exists) and the tray check.
+void set_always_on_top(App& app, bool on);
+
+// Any thread. The live flag, the record, the window, the tray check, the
+// notice (when turned on) and the settings view broadcast.
+void set_click_through(App& app, bool on);
+
+}  // namespace quib
