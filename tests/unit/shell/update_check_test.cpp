@@ -12,7 +12,6 @@
 #include "shell/settings_view.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
-#include "test_app.h"
 
 namespace quib {
 namespace {
