@@ -23,7 +23,12 @@ bool always_on_top(App& app) {
 }
 
 void toggle_always_on_top(App& app) {
-  set_always_on_top(app, !always_on_top(app));
+  // Flipped under one lock, so two quick toggles never read the same value.
+  const bool on = app.state.settings.with([](Settings& s) {
+    s.always_on_top = !s.always_on_top;
+    return s.always_on_top;
+  });
+  set_always_on_top(app, on);
   ignore_failure(persist_settings(app));  // reported on the error stream
   broadcast_settings(app);
 }

@@ -15,7 +15,6 @@
 namespace quib {
 
 void set_always_on_top(App& app, bool on) {
-  app.state.settings.with([on](Settings& s) { s.always_on_top = on; });
   set_companion_on_top(app, on);
   set_tray_check(app, "top", on);
 }

@@ -6,7 +6,9 @@
 
 namespace quib {
 
-// Any thread. The record, the window (when it exists) and the tray check.
+// Any thread. The window (when it exists) and the tray check; the record is
+// the caller's, stored before: a settings change running beside this one may
+// have stored a newer record since.
 void set_always_on_top(App& app, bool on);
 
 // Any thread. The live flag, the record, the window, the tray check, the

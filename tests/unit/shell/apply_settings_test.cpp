@@ -76,6 +76,43 @@ TEST_F(ApplySettings, FirstLocaleFailureIsTheErrorAndTheRecordStaysSaved) {
   EXPECT_EQ(t.state.settings.get().locale, "en");
 }
 
+// Another settings change stores its record while this one saves, as two
+// set_settings from the page can.
+class NewerRecordWhileSaving : public FileOps {
+ public:
+  NewerRecordWhileSaving(AppState& state, Settings newer)
+      : state_(state), newer_(std::move(newer)) {}
+  Status write_file_synced(const std::filesystem::path&, std::string_view) override {
+    state_.settings.set(newer_);
+    return {};
+  }
+  Status rename_file(const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
+  Status sync_folder(const std::filesystem::path&) override { return {}; }
+
+ private:
+  AppState& state_;
+  Settings newer_;
+};
+
+// Applying a change puts the windows in line; it never writes its own values
+// over a record stored after it.
+TEST_F(ApplySettings, ANewerRecordStoredMeanwhileIsKeptWhole) {
+  running(with_locale("ja"));
+  Settings mine = with_locale("ja");
+  mine.always_on_top = false;
+  Settings newer = with_locale("ja");
+  newer.always_on_top = true;
+  newer.opacity = 0.6;
+  NewerRecordWhileSaving meanwhile(t.state, newer);
+  ScopedFileOps in_use(meanwhile);
+
+  ASSERT_TRUE(apply_settings(t.app, mine));
+
+  EXPECT_EQ(t.state.settings.get(), newer);
+}
+
 // What a folder in the place of the settings file does: every rename onto
 // it fails. Nothing reaches the disk.
 class RenameRefused : public FileOps {
