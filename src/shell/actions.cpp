@@ -33,7 +33,11 @@ void toggle_always_on_top(App& app) {
   broadcast_settings(app);
 }
 
-void toggle_click_through(App& app) { set_click_through(app, !app.state.click_through.get()); }
+void toggle_click_through(App& app) {
+  const bool on = !app.state.click_through.get();
+  app.state.settings.with([on](Settings& s) { s.click_through = on; });
+  set_click_through(app, on);
+}
 
 void open_site(App& app) {
   std::string url(config::kSiteOrigin);

@@ -21,7 +21,6 @@ void set_always_on_top(App& app, bool on) {
 
 void set_click_through(App& app, bool on) {
   app.state.click_through.set(on);
-  app.state.settings.with([on](Settings& s) { s.click_through = on; });
   if (app.platform.window_exists(kCompanionLabel)) {
     ignore_failure(app.platform.set_ignore_cursor_events(kCompanionLabel, on));
   }

@@ -11,8 +11,9 @@ namespace quib {
 // have stored a newer record since.
 void set_always_on_top(App& app, bool on);
 
-// Any thread. The live flag, the record, the window, the tray check, the
-// notice (when turned on) and the settings view broadcast.
+// Any thread. The live flag, the window, the tray check, the notice (when
+// turned on) and the settings view broadcast; the record is the caller's, as
+// for always on top.
 void set_click_through(App& app, bool on);
 
 }  // namespace quib

@@ -113,6 +113,21 @@ TEST_F(ApplySettings, ANewerRecordStoredMeanwhileIsKeptWhole) {
   EXPECT_EQ(t.state.settings.get(), newer);
 }
 
+TEST_F(ApplySettings, ANewerRecordKeepsItsClickThroughToo) {
+  running(with_locale("ja"));
+  Settings mine = with_locale("ja");
+  mine.click_through = true;
+  Settings newer = with_locale("ja");
+  newer.opacity = 0.6;
+  NewerRecordWhileSaving meanwhile(t.state, newer);
+  ScopedFileOps in_use(meanwhile);
+
+  ASSERT_TRUE(apply_settings(t.app, mine));
+
+  EXPECT_EQ(t.state.settings.get(), newer);
+  EXPECT_TRUE(t.state.click_through.get()) << "this change still takes effect on the window";
+}
+
 // What a folder in the place of the settings file does: every rename onto
 // it fails. Nothing reaches the disk.
 class RenameRefused : public FileOps {

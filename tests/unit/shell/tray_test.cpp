@@ -71,6 +71,7 @@ TEST_F(Tray, ShortcutsRunTheActionsOfTheirItems) {
   EXPECT_FALSE(t.state.click_through.get()) << "a release switched click-through";
   on_shortcut(t.app, "clickThrough", platform::KeyState::Pressed);
   EXPECT_TRUE(t.state.click_through.get());
+  EXPECT_TRUE(t.state.settings.get().click_through) << "the record follows the shortcut";
   EXPECT_TRUE(shell.tray_checks["click"]);
   shell.tray->on_menu("click");
   EXPECT_FALSE(t.state.click_through.get());
