@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
-#include <latch>
+#include <mutex>
 
 namespace quib::platform {
 namespace {
@@ -22,11 +23,19 @@ TEST(TaskPool, RunsTasksOffTheCallingThread) {
 
 TEST(TaskPool, RunsTwoTasksAtOnce) {
   // Each task waits for the other to start: one worker alone would stall.
+  // A mutex and a condition variable, not std::latch: a test waiting on the
+  // latch was seen to hang under mingw-w64 and wine.
   TaskPool pool(2);
-  std::latch both_started(2);
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int started = 0;
   std::promise<void> first_done, second_done;
   auto task = [&](std::promise<void>& done) {
-    both_started.arrive_and_wait();
+    std::unique_lock lock(mutex);
+    ++started;
+    arrived.notify_all();
+    arrived.wait(lock, [&] { return started == 2; });
+    lock.unlock();
     done.set_value();
   };
   pool.spawn([&] { task(first_done); });
