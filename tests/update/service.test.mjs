@@ -31,6 +31,7 @@ let site;
 let dir;
 let release; // the release's bytes
 let otherKey; // a key pair the program does not trust
+let otherCert; // a certificate the site was not made with
 
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-update-'));
@@ -40,6 +41,8 @@ before(async () => {
   fs.writeFileSync(path.join(dir, 'tampered'), Buffer.concat([release.subarray(0, 1000), Buffer.from('x'), release.subarray(1001)]));
   otherKey = path.join(dir, 'other.key');
   execFileSync('minisign', ['-G', '-W', '-p', path.join(dir, 'other.pub'), '-s', otherKey], { stdio: 'ignore' });
+  execFileSync('bash', [path.join(REPO, 'scripts', 'make-cert.sh'), path.join(dir, 'other-cert')], { stdio: 'ignore' });
+  otherCert = path.join(dir, 'other-cert', 'cert.pem');
 });
 
 after(async () => {
@@ -58,12 +61,12 @@ function documentFor(version, { key = path.join(KEY_DIR, 'update.key'), file = '
  * Runs the probe against the site with a fresh stand-in executable.
  * @returns {{lines: object[], exe: Buffer, mode: number}}
  */
-function probe({ install = false, maxDownload, extra = [] } = {}) {
+function probe({ install = false, maxDownload, ca = path.join(CERT_DIR, 'cert.pem'), extra = [] } = {}) {
   const home = fs.mkdtempSync(path.join(dir, 'run-'));
   const exe = path.join(home, 'quib-companion');
   fs.writeFileSync(exe, INSTALLED, { mode: 0o755 });
   const args = ['--endpoint', `${site.origin}${ENDPOINT_PATH}`, '--key', path.join(KEY_DIR, 'update.pub'),
-    '--ca', path.join(CERT_DIR, 'cert.pem'), '--current', '0.1.0', '--exe', exe, '--cache', path.join(home, 'cache')];
+    '--ca', ca, '--current', '0.1.0', '--exe', exe, '--cache', path.join(home, 'cache')];
   if (install) args.push('--install');
   if (maxDownload) args.push('--max-download', String(maxDownload));
   args.push(...extra);
@@ -94,13 +97,15 @@ describe('checks', () => {
     { name: 'no entry for this target', document: { version: '0.1.1', platforms: { 'windows-x86_64': { url: 'https://x/y', signature: 'eA==' } } }, error: /no entry for linux-x86_64/ },
     { name: 'an invalid version', document: { version: 'v0.2', platforms: {} }, error: /invalid version/ },
     { name: 'a redirect to http', answer: { status: 302, headers: { Location: 'http://127.0.0.1:9/x' } }, error: /protocol|not supported|disabled/i },
+    // Only the given certificate is trusted, and the site's is another one.
+    { name: 'a site whose certificate is not the trusted one', version: '0.1.1', ca: () => otherCert, error: /certificate|verif/i },
   ];
   for (const row of table) {
     test(row.name, async () => {
       await site.reset();
       if (row.answer) await site.respond(ENDPOINT_PATH, row.answer);
       else site.putFile(ENDPOINT_PATH, JSON.stringify(row.document ?? documentFor(row.version)));
-      const { lines, exe } = probe();
+      const { lines, exe } = probe({ ca: row.ca?.() });
       const last = lines.at(-1);
       if (row.error) assert.match(last.error ?? '', row.error, JSON.stringify(last));
       else assert.deepEqual(last, row.want);
@@ -114,7 +119,7 @@ describe('installations', () => {
     { name: 'a bad signature', setup: () => ({ doc: { ...documentFor('0.1.1'), platforms: { 'linux-x86_64': { url: `${site.origin}${RELEASE_PATH}`, signature: Buffer.from('untrusted comment: x\nRWQ=\ntrusted comment: x\nRWQ=\n').toString('base64') } } } }), error: /invalid signature/ },
     { name: "another key's signature", setup: () => ({ doc: documentFor('0.1.1', { key: otherKey }) }), error: /another key/ },
     { name: 'a tampered download', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'tampered') } }), error: /signature verification failed/ },
-    { name: 'a truncated download', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'quib-companion'), truncateAt: 700_000 } }), error: /partial|incomplete|closed|end of file/i },
+    { name: 'a truncated download', setup: () => ({ doc: documentFor('0.1.1'), serve: { file: path.join(dir, 'quib-companion'), truncateAt: 700_000 } }), error: /partial|incomplete|closed|end of file|terminated/i },
     { name: 'a signed version that differs from the document', setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.0 file:quib-companion target:linux-x86_64' }) }), error: /signed version 0\.1\.0 does not match release version 0\.1\.1/ },
     { name: "the release's signed Windows installer", setup: () => ({ doc: documentFor('0.1.1', { trustedComment: 'version:0.1.1 file:quib-companion-setup.exe target:windows-x86_64' }) }), error: /signed file quib-companion-setup\.exe does not match release file quib-companion/ },
     { name: "minisign's default comment, which names no version", setup: () => ({ doc: documentFor('0.1.1', { trustedComment: `timestamp:${Math.floor(Date.now() / 1000)}\tfile:quib-companion\thashed` }) }), error: /names no version/ },

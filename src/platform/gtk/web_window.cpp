@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gtk/error_page.h"
+#include "platform/gtk/heap_trim.h"
 #include "platform/gtk/page_guards.h"
 #include "platform/gtk/web_process_environment.h"
 
@@ -166,6 +167,7 @@ void WebWindow::hide() {
   if (window_ == nullptr) return;
   if (auto geometry = live_geometry()) last_geometry_ = geometry;
   gtk_widget_hide(window_);
+  trim_heap_soon();
 }
 
 void WebWindow::focus() {
@@ -366,6 +368,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     }
     self->error_page_loading_ = false;
   }
+  if (event == WEBKIT_LOAD_FINISHED) trim_heap_soon();
   if (!self->options_.on_page_load) return;
   if (event == WEBKIT_LOAD_STARTED) self->options_.on_page_load(PageLoad::Started);
   if (event == WEBKIT_LOAD_FINISHED) self->options_.on_page_load(PageLoad::Finished);

@@ -92,11 +92,15 @@ void init_curl_once() {
 
 CurlHttpClient::CurlHttpClient(CurlOptions options) : options_(std::move(options)) {
   init_curl_once();
+  if (!options_.trusted_certificate_pem.empty()) {
+    trusted_file_ = MemoryFile::create("trusted-certificate", options_.trusted_certificate_pem);
+  }
 }
 
 Result<HttpHead> CurlHttpClient::get(const std::string& url, const HttpLimits& limits,
                                      const HttpHandlers& handlers) {
   if (handlers.stop.stop_requested()) return std::unexpected(std::string(kTransferCancelled));
+  if (trusted_file_ && !*trusted_file_) return std::unexpected(trusted_file_->error());
   const std::uint64_t max_bytes = limits.max_bytes;
   CurlHandle handle(curl_easy_init());
   if (!handle) return std::unexpected(std::string("cannot start an HTTP transfer"));
@@ -127,12 +131,10 @@ Result<HttpHead> CurlHttpClient::get(const std::string& url, const HttpLimits& l
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_blob certificate{};
-  if (!options_.trusted_certificate_pem.empty()) {
-    certificate.data = options_.trusted_certificate_pem.data();
-    certificate.len = options_.trusted_certificate_pem.size();
-    certificate.flags = CURL_BLOB_COPY;
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &certificate);
+  if (trusted_file_) {
+    // Instead of the system's store, not beside it.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, (*trusted_file_)->path().c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   }
 
   CURLcode code = curl_easy_perform(curl);

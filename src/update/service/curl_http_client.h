@@ -5,9 +5,11 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "update/service/http_client.h"
+#include "update/service/memory_file.h"
 
 namespace quib {
 
@@ -27,6 +29,9 @@ class CurlHttpClient final : public HttpClient {
 
  private:
   CurlOptions options_;
+  // The trusted certificate as a file (libcurl on GnuTLS reads no other
+  // form), or why it could not be made: then every transfer fails.
+  std::optional<Result<MemoryFile>> trusted_file_;
 };
 
 }  // namespace quib
