@@ -22,7 +22,7 @@ esac
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
-  libkeybinder-3.0-dev libsodium-dev libcurl4-gnutls-dev libicu-dev nlohmann-json3-dev
+  libkeybinder-3.0-dev libsodium-dev libcurl4-gnutls-dev libssh2-1-dev libicu-dev nlohmann-json3-dev
   openssl minisign
   xvfb xauth openbox imagemagick dbus dbus-x11
   fonts-noto-cjk

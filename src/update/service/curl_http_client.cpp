@@ -1,6 +1,7 @@
 #include "update/service/curl_http_client.h"
 
 #include <curl/curl.h>
+#include <libssh2.h>
 
 #include <memory>
 #include <mutex>
@@ -85,7 +86,16 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void init_curl_once() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // libcurl's global set-up sets up libssh2, which sets up all of
+    // OpenSSL's ciphers, digests and engines for SSH: about 2.5 MiB kept
+    // for the program's life, for a protocol the updater never speaks
+    // (https only; TLS is GnuTLS's). libssh2 counts its set-ups and only
+    // the first sets up the crypto library, so one made first without it
+    // leaves libcurl's with nothing to do.
+    libssh2_init(LIBSSH2_INIT_NO_CRYPTO);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 }  // namespace
