@@ -3,34 +3,13 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/markup_escape.h"
+
 namespace quib::platform::gtk {
 namespace {
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+// Every text goes where an attribute value could: quotes escaped too.
+std::string escaped(const std::string& text) { return escape_markup(text, MarkupPlace::Attribute); }
 
 // "!important" wins over the inline opacity the window gives every page.
 constexpr const char* kStyle =

@@ -12,10 +12,6 @@ namespace quib::platform::gtk {
 // The capability a server lists in GetCapabilities when it parses markup.
 inline constexpr std::string_view kBodyMarkupCapability = "body-markup";
 
-// `body` with "&", "<" and ">" written as entities: the three characters a
-// markup reader takes as anything but text.
-std::string escape_body_markup(std::string_view body);
-
 // The body as a server with or without markup support must receive it.
 std::string body_for_server(std::string_view body, bool server_reads_markup);
 
