@@ -253,11 +253,11 @@ test('while clicks pass through, page dialogs are answered at once and the page 
 });
 
 test('a page past the memory limit has its web process ended and is loaded again', CASE, async (t) => {
-  // Test builds take a lower limit, so the page passes it quickly and cheaply.
+  // Test builds take a lower limit and a shorter check, so the page passes it quickly and cheaply.
   const app = await session.launch(t, {
     settings: { locale: 'en' },
     urlHandler: true,
-    env: { QUIB_E2E_COMPANION_MEMORY_MB: '300' },
+    env: { QUIB_E2E_COMPANION_MEMORY_MB: '300', QUIB_E2E_COMPANION_MEMORY_POLL_S: '2' },
   });
   await app.waitForPage('companion', companionUrl());
   const loads = () => app.siteRequests().filter((r) => r.path === `${HOSTILE_PREFIX}memory`).length;

@@ -36,28 +36,37 @@ void trust_site_certificate(WebKitWebContext* context, const BackendConfig& conf
 // again (CrashReload). A companion page, text and pictures, stays in the low
 // hundreds of megabytes; only a runaway page gets near this.
 constexpr guint kCompanionMemoryLimitMb = 1024;
+// The engine's own interval. Each check measures the whole process (about
+// 10 ms on a software-drawn page): every 2 s that was six times the idle
+// time of the bare engine showing the same page; past the limit the page
+// still gets at most this long.
+constexpr double kCompanionMemoryPollSeconds = 30;
 
-guint companion_memory_limit_mb() {
+// Test builds: lower values let a test page pass the limit cheaply and be
+// caught soon.
+template <typename Number>
+Number e2e_override(const char* variable, Number value) {
 #if defined(QUIB_E2E_HOOKS)
-  // Test builds: a lower limit lets a test page pass it cheaply.
-  if (const char* text = std::getenv("QUIB_E2E_COMPANION_MEMORY_MB")) {
-    guint value = 0;
-    auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
-    if (error == std::errc{} && *end == '\0' && value > 0) return value;
+  if (const char* text = std::getenv(variable)) {
+    Number parsed{};
+    auto [end, error] = std::from_chars(text, text + std::strlen(text), parsed);
+    if (error == std::errc{} && *end == '\0' && parsed > 0) return parsed;
   }
+#else
+  (void)variable;
 #endif
-  return kCompanionMemoryLimitMb;
+  return value;
 }
 
 // The remote pages' context, with the memory limit on its web processes.
 GObjectPtr<WebKitWebContext> new_companion_context(WebKitWebsiteDataManager* data) {
   MemoryPressureSettingsPtr memory(webkit_memory_pressure_settings_new());
-  webkit_memory_pressure_settings_set_memory_limit(memory.get(), companion_memory_limit_mb());
-  // Ended at the limit itself (0, the default, never ends it); checked
-  // every two seconds rather than every thirty, so a page that grows fast
-  // gets little past it.
+  webkit_memory_pressure_settings_set_memory_limit(
+      memory.get(), e2e_override("QUIB_E2E_COMPANION_MEMORY_MB", kCompanionMemoryLimitMb));
+  // Ended at the limit itself (0, the default, never ends it).
   webkit_memory_pressure_settings_set_kill_threshold(memory.get(), 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory.get(), 2.0);
+  webkit_memory_pressure_settings_set_poll_interval(
+      memory.get(), e2e_override("QUIB_E2E_COMPANION_MEMORY_POLL_S", kCompanionMemoryPollSeconds));
   return new_context_with_memory_policy(data, memory);
 }
 
