@@ -88,7 +88,7 @@ void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] {
     // libcurl's global set-up sets up libssh2, which sets up all of
-    // OpenSSL's ciphers, digests and engines for SSH: about 2.5 MiB kept
+    // OpenSSL's ciphers, digests and engines for SSH: about 1.5 MiB kept
     // for the program's life, for a protocol the updater never speaks
     // (https only; TLS is GnuTLS's). libssh2 counts its set-ups and only
     // the first sets up the crypto library, so one made first without it
@@ -103,7 +103,8 @@ void init_curl_once() {
 CurlHttpClient::CurlHttpClient(CurlOptions options) : options_(std::move(options)) {
   init_curl_once();
   if (!options_.trusted_certificate_pem.empty()) {
-    trusted_file_ = MemoryFile::create("trusted-certificate", options_.trusted_certificate_pem);
+    trusted_file_.emplace(
+        MemoryFile::create("trusted-certificate", options_.trusted_certificate_pem));
   }
 }
 

@@ -14,15 +14,6 @@ MemoryFile::MemoryFile(int fd) : fd_(fd), path_("/proc/self/fd/" + std::to_strin
 MemoryFile::MemoryFile(MemoryFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
-MemoryFile& MemoryFile::operator=(MemoryFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 MemoryFile::~MemoryFile() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -16,7 +16,7 @@ class MemoryFile {
   static Result<MemoryFile> create(std::string_view name, std::string_view contents);
 
   MemoryFile(MemoryFile&& other) noexcept;
-  MemoryFile& operator=(MemoryFile&& other) noexcept;
+  MemoryFile& operator=(MemoryFile&&) = delete;
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
   ~MemoryFile();
